@@ -245,12 +245,14 @@ std::vector<double> ResampleBandLimited(std::span<const double> samples, int sam
         const std::size_t n = std::min(samples.size(), maxSamples);
         return std::vector<double>(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(n));
     }
-    const double outPerIn = ir::kTargetRate / static_cast<double>(sampleRate);
-    const std::size_t outputs = static_cast<std::size_t>(
-        std::min(std::floor(static_cast<double>(samples.size()) * outPerIn), static_cast<double>(maxSamples)));
+    const std::size_t outputs = std::min<std::size_t>(
+        maxSamples, static_cast<std::uint64_t>(samples.size()) * ir::kTargetRate / static_cast<unsigned>(sampleRate));
     if (outputs == 0) return {};
-    const std::size_t used = std::min(samples.size(), BandLimitedInputFrames(outputs, sampleRate));
-    std::vector<float> in(used);
+    const std::size_t wanted = BandLimitedInputFrames(outputs, sampleRate);
+    const std::size_t used = std::min(samples.size(), wanted);
+    // Where the file ends first, silence follows it up to the filter's reach:
+    // the converter would stop a sample or so short of the file's end.
+    std::vector<float> in(wanted, 0.0f);
     std::transform(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(used), in.begin(),
                    [](double x) { return static_cast<float>(x); });
     std::vector<float> out(outputs);
@@ -260,7 +262,7 @@ std::vector<double> ResampleBandLimited(std::span<const double> samples, int sam
     data.input_frames = static_cast<long>(in.size());
     data.output_frames = static_cast<long>(out.size());
     data.end_of_input = 1;
-    data.src_ratio = outPerIn;
+    data.src_ratio = ir::kTargetRate / static_cast<double>(sampleRate);
     if (src_simple(&data, SRC_SINC_BEST_QUALITY, 1) != 0) return {};
     return std::vector<double>(out.begin(), out.begin() + data.output_frames_gen);
 }

@@ -62,8 +62,8 @@ std::vector<double> ResampleTo44100(const std::vector<double>& samples, int samp
 // Band-limited conversion to 44100 Hz with libsamplerate's best sinc filter:
 // what lies above the lower of the two Nyquist frequencies is removed instead
 // of folded back. Sample j of the result is at time j / 44100 s, as input
-// sample 0 is at 0 s; at most maxSamples come out, floor(frames * 44100 /
-// rate) at most, and no more input is read than they need. 44100 Hz input is
+// sample 0 is at 0 s; floor(frames * 44100 / rate) samples come out, at most
+// maxSamples, and no more input is read than they need. 44100 Hz input is
 // copied unchanged. Empty when the converter fails.
 std::vector<double> ResampleBandLimited(std::span<const double> samples, int sampleRate,
                                         std::size_t maxSamples = std::numeric_limits<std::size_t>::max());
