@@ -13,7 +13,7 @@ std::vector<double> ChosenChannel(const WavAudio& audio, IrChannel channel, std:
     const bool stereo = audio.channels.size() > 1;
     const std::vector<double>& left = audio.channels[0];
     const std::vector<double>& right = stereo ? audio.channels[1] : left;
-    frames = std::min(frames, left.size());
+    frames = std::min({frames, left.size(), right.size()});
     std::vector<double> out(frames);
     for (std::size_t i = 0; i < frames; ++i) {
         switch (stereo ? channel : IrChannel::Left) {

@@ -132,12 +132,12 @@ double ConvertSample(const std::uint8_t* p, SampleCoding coding) {
 
 } // namespace
 
+// ---- 2. container ----
 std::size_t FileFrames(const WavAudio& audio) {
     const std::size_t held = audio.channels.empty() ? 0 : audio.channels.front().size();
     return std::max(audio.fileFrames, held);
 }
 
-// ---- 2. container ----
 std::optional<WavAudio> DecodeWav(std::span<const std::uint8_t> bytes, std::size_t maxFrames) {
     ByteReader in(bytes);
     if (!in.Tag("RIFF") || !in.Skip(4) || !in.Tag("WAVE")) return std::nullopt;
