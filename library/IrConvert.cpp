@@ -76,7 +76,8 @@ IrSampleBuffer ConvertIr(const WavAudio& audio, const IrConvertChoices& choices)
         ChosenChannel(audio, choices.channel, BandLimitedInputFrames(ir::kSamples, audio.sampleRate));
     const std::vector<double> resampled = ResampleBandLimited(source, audio.sampleRate, ir::kSamples);
     std::copy_n(resampled.begin(), std::min<std::size_t>(resampled.size(), ir::kSamples), buffer.begin());
-    if (choices.fadeOut && LongerThanKept(FileFrames(audio), audio.sampleRate)) FadeBeforeCut(buffer, choices.fadeMs);
+    if (choices.fadeOut && LongerThanKept(FileFrames(audio), audio.sampleRate))
+        FadeBeforeCut(buffer, choices.fadeMs);
     return buffer;
 }
 

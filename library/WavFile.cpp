@@ -16,7 +16,8 @@ namespace {
 
 // ---- 1. byte reader: every read is checked against the end of the file ----
 std::uint32_t Le32(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) | (static_cast<std::uint32_t>(p[3]) << 24);
+    return static_cast<std::uint32_t>(p[0] | (p[1] << 8) | (p[2] << 16)) |
+           (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
 class ByteReader {
@@ -177,7 +178,8 @@ std::optional<WavAudio> DecodeWav(std::span<const std::uint8_t> bytes, std::size
     const int align = static_cast<std::int16_t>(*blockAlign);
     const int bitsPerSample = static_cast<std::int16_t>(*bits);
     const auto coding = CodingOf(bitsPerSample, format, extensible);
-    if (channelCount < 1 || align < 1 || *sampleRate < kLowestWavRate || *sampleRate > kHighestWavRate || !coding)
+    if (channelCount < 1 || align < 1 || *sampleRate < kLowestWavRate || *sampleRate > kHighestWavRate ||
+        !coding)
         return std::nullopt;
 
     if (!in.ScanFor("data")) return std::nullopt;
@@ -239,14 +241,16 @@ std::size_t BandLimitedInputFrames(std::size_t outputs, int sampleRate) {
            1;
 }
 
-std::vector<double> ResampleBandLimited(std::span<const double> samples, int sampleRate, std::size_t maxSamples) {
+std::vector<double> ResampleBandLimited(std::span<const double> samples, int sampleRate,
+                                        std::size_t maxSamples) {
     if (sampleRate <= 0 || samples.empty()) return {};
     if (sampleRate == ir::kTargetRate) {
         const std::size_t n = std::min(samples.size(), maxSamples);
         return std::vector<double>(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(n));
     }
-    const std::size_t outputs = std::min<std::size_t>(
-        maxSamples, static_cast<std::uint64_t>(samples.size()) * ir::kTargetRate / static_cast<unsigned>(sampleRate));
+    const std::size_t outputs =
+        std::min<std::size_t>(maxSamples, static_cast<std::uint64_t>(samples.size()) * ir::kTargetRate /
+                                              static_cast<unsigned>(sampleRate));
     if (outputs == 0) return {};
     const std::size_t wanted = BandLimitedInputFrames(outputs, sampleRate);
     const std::size_t used = std::min(samples.size(), wanted);

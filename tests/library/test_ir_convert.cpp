@@ -56,14 +56,10 @@ std::string Describe(const Kind& kind, int rate, int channels, int outputs, IrCh
 // after the 1200 samples kept.
 TEST(IrConvert, EveryKindOfWavFile) {
     const Kind kinds[] = {
-        {"8-bit", 8, false, false, 1.0 / 127},
-        {"16-bit", 16, false, false, 2.0 / 32768},
-        {"24-bit", 24, false, false, 1e-6},
-        {"32-bit integer", 32, false, false, 1e-6},
-        {"32-bit float", 32, true, false, 1e-6},
-        {"64-bit float", 64, true, false, 1e-6},
-        {"24-bit extensible", 24, false, true, 1e-6},
-        {"32-bit float extensible", 32, true, true, 1e-6},
+        {"8-bit", 8, false, false, 1.0 / 127},        {"16-bit", 16, false, false, 2.0 / 32768},
+        {"24-bit", 24, false, false, 1e-6},           {"32-bit integer", 32, false, false, 1e-6},
+        {"32-bit float", 32, true, false, 1e-6},      {"64-bit float", 64, true, false, 1e-6},
+        {"24-bit extensible", 24, false, true, 1e-6}, {"32-bit float extensible", 32, true, true, 1e-6},
     };
     for (const Kind& kind : kinds)
         for (int rate : {44100, 48000, 96000})
@@ -80,7 +76,9 @@ TEST(IrConvert, EveryKindOfWavFile) {
                     shape.bits = kind.bits;
                     shape.rate = rate;
                     shape.channels = channels;
-                    shape.format = kind.extensible ? kFormatExtensible : kind.isFloat ? kFormatFloat : kFormatPcm;
+                    shape.format = kind.extensible ? kFormatExtensible
+                                   : kind.isFloat  ? kFormatFloat
+                                                   : kFormatPcm;
                     if (kind.extensible)
                         shape.fmtTail = ExtensibleTail(kind.bits, kind.isFloat ? kFormatFloat : kFormatPcm);
                     shape.data = EncodeSamples(signal, kind.bits, kind.isFloat);
@@ -112,11 +110,13 @@ TEST(IrConvert, EveryKindOfWavFile) {
                             const auto& left = audio->channels[0];
                             const auto& right = audio->channels[channels - 1];
                             for (std::size_t j = 0; j < converted; ++j) {
-                                const double expected = channels == 1                ? left[j]
-                                                        : choice == IrChannel::Left  ? left[j]
-                                                        : choice == IrChannel::Right ? right[j]
-                                                                                     : 0.5 * (left[j] + right[j]);
-                                ASSERT_EQ(out[j], expected) << what << ": 44.1 kHz passes unchanged, at " << j;
+                                const double expected = channels == 1               ? left[j]
+                                                        : choice == IrChannel::Left ? left[j]
+                                                        : choice == IrChannel::Right
+                                                            ? right[j]
+                                                            : 0.5 * (left[j] + right[j]);
+                                ASSERT_EQ(out[j], expected)
+                                    << what << ": 44.1 kHz passes unchanged, at " << j;
                             }
                         }
                         for (std::size_t j = converted; j < out.size(); ++j)
@@ -174,8 +174,9 @@ TEST(IrConvert, ThirtyKilohertzDoesNotFoldIntoTheAudibleBand) {
     };
     const double bandLimitedDb = aliasDb(bandLimited);
     const double linearDb = aliasDb(linear);
-    std::printf("[ figure   ] 30 kHz alias at 14.1 kHz, relative to 1 kHz: band-limited %.1f dB, linear %.1f dB\n",
-                bandLimitedDb, linearDb);
+    std::printf(
+        "[ figure   ] 30 kHz alias at 14.1 kHz, relative to 1 kHz: band-limited %.1f dB, linear %.1f dB\n",
+        bandLimitedDb, linearDb);
     RecordProperty("alias_db_band_limited", std::to_string(bandLimitedDb));
     RecordProperty("alias_db_linear", std::to_string(linearDb));
     EXPECT_LT(bandLimitedDb, -80.0);
@@ -295,7 +296,8 @@ TEST(IrConvert, DesignConversionIsTheEarlierEditors) {
         std::vector<std::vector<double>> signal(f.channels, std::vector<double>(f.frames));
         for (int c = 0; c < f.channels; ++c)
             for (std::size_t i = 0; i < f.frames; ++i)
-                signal[c][i] = (c == 0 ? 0.7 : -0.3) * std::sin(0.05 * i) * std::exp(-static_cast<double>(i) / 3000);
+                signal[c][i] =
+                    (c == 0 ? 0.7 : -0.3) * std::sin(0.05 * i) * std::exp(-static_cast<double>(i) / 3000);
         WavShape shape;
         shape.bits = f.bits;
         shape.rate = f.rate;

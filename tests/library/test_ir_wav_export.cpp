@@ -25,7 +25,8 @@ ir::RecordBytes CabinetRecord(std::uint16_t gainWord) {
     const std::string name = ir::PadName("Brit 2x12 SM57");
     std::copy_n(name.begin(), ir::kNameLength, fields.name.begin());
     for (int i = 0; i < ir::kSamples; ++i)
-        fields.samples[i] = static_cast<std::int16_t>(std::lround(30000.0 * std::exp(-i / 120.0) * std::sin(0.4 * i)));
+        fields.samples[i] =
+            static_cast<std::int16_t>(std::lround(30000.0 * std::exp(-i / 120.0) * std::sin(0.4 * i)));
     fields.samples[3] = -32768;
     fields.samples[5] = 32767;
     return ir::EncodeFields(fields);
@@ -35,16 +36,16 @@ TEST(IrWavExport, WritesA44kMono16BitFile) {
     const ir::RecordBytes record = CabinetRecord(0x4000);
     const std::vector<std::uint8_t> wav = RecordToWav(record);
     const std::vector<std::uint8_t> header = {
-        'R', 'I', 'F', 'F', 0x84, 0x09, 0x00, 0x00, // RIFF, 2436 bytes follow
-        'W', 'A', 'V', 'E',                         //
-        'f', 'm', 't', ' ', 0x10, 0x00, 0x00, 0x00, // format chunk, 16 bytes
-        0x01, 0x00,                                 // integer PCM
-        0x01, 0x00,                                 // one channel
-        0x44, 0xAC, 0x00, 0x00,                     // 44100 Hz
-        0x88, 0x58, 0x01, 0x00,                     // 88200 bytes a second
-        0x02, 0x00,                                 // 2 bytes a frame
-        0x10, 0x00,                                 // 16 bits
-        'd', 'a', 't', 'a', 0x60, 0x09, 0x00, 0x00, // data chunk, 2400 bytes
+        'R',  'I',  'F',  'F',  0x84, 0x09, 0x00, 0x00, // RIFF, 2436 bytes follow
+        'W',  'A',  'V',  'E',                          //
+        'f',  'm',  't',  ' ',  0x10, 0x00, 0x00, 0x00, // format chunk, 16 bytes
+        0x01, 0x00,                                     // integer PCM
+        0x01, 0x00,                                     // one channel
+        0x44, 0xAC, 0x00, 0x00,                         // 44100 Hz
+        0x88, 0x58, 0x01, 0x00,                         // 88200 bytes a second
+        0x02, 0x00,                                     // 2 bytes a frame
+        0x10, 0x00,                                     // 16 bits
+        'd',  'a',  't',  'a',  0x60, 0x09, 0x00, 0x00, // data chunk, 2400 bytes
     };
     ASSERT_EQ(wav.size(), header.size() + 2 * ir::kSamples);
     EXPECT_TRUE(std::equal(header.begin(), header.end(), wav.begin()));

@@ -115,8 +115,8 @@ TEST(WavImport, ConvertsEachBitDepth) {
         {"64-bit float", 64, 3, doubleBytes, -0.123456789012345},
         {"extensible 8-bit is unsigned", 8, kFormatExtensible, {0}, -1.0, kFormatPcm},
         {"extensible 24-bit", 24, kFormatExtensible, {0xFF, 0xFF, 0x7F}, 8388607 / 8388607.49999, kFormatPcm},
-        {"extensible 32-bit PCM is integer", 32, kFormatExtensible, ambiguous32, 1056964608 / 2147483647.49999,
-         kFormatPcm},
+        {"extensible 32-bit PCM is integer", 32, kFormatExtensible, ambiguous32,
+         1056964608 / 2147483647.49999, kFormatPcm},
         {"extensible 32-bit float", 32, kFormatExtensible, ambiguous32, 0.5, kFormatFloat},
         {"extensible 64-bit float", 64, kFormatExtensible, doubleBytes, -0.123456789012345, kFormatFloat},
     };
