@@ -2,20 +2,51 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <numbers>
 
 namespace tolvane {
 namespace {
 
-std::vector<double> ChosenChannel(const WavAudio& audio, IrChannel channel) {
-    if (audio.channels.empty()) return {};
-    if (audio.channels.size() == 1 || channel == IrChannel::Left) return audio.channels.front();
-    if (channel == IrChannel::Right) return audio.channels[1];
+// The chosen channel's first frames samples (Left for a mono file).
+std::vector<double> ChosenChannel(const WavAudio& audio, IrChannel channel, std::size_t frames) {
+    const bool stereo = audio.channels.size() > 1;
     const std::vector<double>& left = audio.channels[0];
-    const std::vector<double>& right = audio.channels[1];
-    std::vector<double> mix(left.size());
-    for (std::size_t i = 0; i < mix.size(); ++i)
-        mix[i] = 0.5 * (left[i] + right[i]);
-    return mix;
+    const std::vector<double>& right = stereo ? audio.channels[1] : left;
+    frames = std::min({frames, left.size(), right.size()});
+    std::vector<double> out(frames);
+    for (std::size_t i = 0; i < frames; ++i) {
+        switch (stereo ? channel : IrChannel::Left) {
+        case IrChannel::Left:
+            out[i] = left[i];
+            break;
+        case IrChannel::Right:
+            out[i] = right[i];
+            break;
+        case IrChannel::Mix:
+            out[i] = 0.5 * (left[i] + right[i]);
+            break;
+        }
+    }
+    return out;
+}
+
+// Whether the file, at 44100 Hz, goes on past the samples the pedal keeps:
+// floor(frames * 44100 / rate) > 1200.
+bool LongerThanKept(std::size_t frames, int sampleRate) {
+    return static_cast<std::uint64_t>(frames) * ir::kTargetRate >=
+           static_cast<std::uint64_t>(ir::kSamples + 1) * static_cast<std::uint64_t>(sampleRate);
+}
+
+// A raised cosine from 1 down to 0 over the last samples kept, so that a
+// response cut short does not end on a click.
+void FadeBeforeCut(IrSampleBuffer& buffer, double fadeMs) {
+    const int length =
+        std::clamp(static_cast<int>(std::lround(fadeMs * ir::kTargetRate / 1000.0)), 0, ir::kSamples);
+    for (int i = 0; i < length; ++i) {
+        const double x = static_cast<double>(i + 1) / length;
+        buffer[ir::kSamples - length + i] *= 0.5 * (1.0 + std::cos(std::numbers::pi * x));
+    }
 }
 
 double Energy(const IrSampleBuffer& samples, double gain) {
@@ -31,29 +62,22 @@ WavFacts FactsOf(const WavAudio& audio) {
     WavFacts facts;
     facts.sampleRate = audio.sampleRate;
     facts.channels = static_cast<int>(audio.channels.size());
-    facts.frames = audio.channels.empty() ? 0 : audio.channels.front().size();
+    facts.frames = FileFrames(audio);
     return facts;
 }
 
 IrSampleBuffer ConvertIr(const WavAudio& audio, const IrConvertChoices& choices) {
+    if (choices.designConversion) return DesignIrSamples(audio);
     IrSampleBuffer buffer{};
+    if (audio.channels.empty() || audio.sampleRate <= 0) return buffer;
+    // Only the input the kept samples need is taken from the file; the
+    // resampler reads no further either.
     const std::vector<double> source =
-        ChosenChannel(audio, choices.designConversion ? IrChannel::Left : choices.channel);
-    const std::vector<double> resampled = ResampleTo44100(source, audio.sampleRate, buffer.size());
-    std::copy_n(resampled.begin(), std::min(resampled.size(), buffer.size()), buffer.begin());
-    if (choices.designConversion) return buffer;
-    // Only what the pedal plays is kept; a fade ends it without a click
-    // when the response goes on past the cut.
-    std::fill(buffer.begin() + ir::kSamples, buffer.end(), 0.0);
-    if (choices.fadeOut && resampled.size() > static_cast<std::size_t>(ir::kSamples)) {
-        const int length = std::clamp(static_cast<int>(std::lround(choices.fadeMs * ir::kTargetRate / 1000.0)), 0,
-                                      ir::kSamples);
-        for (int i = 0; i < length; ++i) {
-            // A raised-cosine from 1 down to (nearly) 0 over the last samples.
-            const double x = static_cast<double>(i + 1) / length;
-            buffer[ir::kSamples - length + i] *= 0.5 * (1.0 + std::cos(M_PI * x));
-        }
-    }
+        ChosenChannel(audio, choices.channel, BandLimitedInputFrames(ir::kSamples, audio.sampleRate));
+    const std::vector<double> resampled = ResampleBandLimited(source, audio.sampleRate, ir::kSamples);
+    std::copy_n(resampled.begin(), std::min<std::size_t>(resampled.size(), ir::kSamples), buffer.begin());
+    if (choices.fadeOut && LongerThanKept(FileFrames(audio), audio.sampleRate))
+        FadeBeforeCut(buffer, choices.fadeMs);
     return buffer;
 }
 

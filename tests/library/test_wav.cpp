@@ -3,6 +3,8 @@
 
 #include "library/WavFile.h"
 
+#include "WavTestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,60 +18,7 @@
 namespace tolvane {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-void Put(Bytes& b, const char* tag) {
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<std::uint8_t>(tag[i]));
-}
-void Put32(Bytes& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-void Put16(Bytes& b, std::uint16_t v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-struct WavShape {
-    int bits = 16;
-    int rate = 44100;
-    int channels = 1;
-    int format = 1;
-    Bytes data;                    // interleaved sample bytes
-    Bytes beforeFmt;               // words between "WAVE" and "fmt "
-    int extraFmtBytes = 0;         // format chunk larger than 16 bytes
-    Bytes beforeData;              // bytes between the format chunk and "data"
-    std::int64_t claimedData = -1; // data size field; -1 = the real size
-    bool writeFmt = true;
-    bool writeData = true;
-};
-
-Bytes MakeWav(const WavShape& s) {
-    Bytes b;
-    Put(b, "RIFF");
-    Put32(b, 0); // the RIFF size is skipped by the reader
-    Put(b, "WAVE");
-    b.insert(b.end(), s.beforeFmt.begin(), s.beforeFmt.end());
-    if (s.writeFmt) {
-        Put(b, "fmt ");
-        Put32(b, 16 + s.extraFmtBytes);
-        Put16(b, static_cast<std::uint16_t>(s.format));
-        Put16(b, static_cast<std::uint16_t>(s.channels));
-        Put32(b, static_cast<std::uint32_t>(s.rate));
-        Put32(b, static_cast<std::uint32_t>(s.rate * s.channels * s.bits / 8));
-        Put16(b, static_cast<std::uint16_t>(s.channels * s.bits / 8));
-        Put16(b, static_cast<std::uint16_t>(s.bits));
-        b.insert(b.end(), s.extraFmtBytes, 0xEE);
-    }
-    b.insert(b.end(), s.beforeData.begin(), s.beforeData.end());
-    if (s.writeData) {
-        Put(b, "data");
-        Put32(b, static_cast<std::uint32_t>(s.claimedData < 0 ? s.data.size() : s.claimedData));
-        b.insert(b.end(), s.data.begin(), s.data.end());
-    }
-    return b;
-}
+using namespace tolvane::testing;
 
 Bytes Samples16(const std::vector<int>& values) {
     Bytes b;
@@ -140,12 +89,17 @@ struct ConversionCase {
     int format;
     Bytes sample;
     double expected;
+    int subFormat = 0; // with format 0xFFFE
 };
 
 TEST(WavImport, ConvertsEachBitDepth) {
     float half = -0.5f;
     Bytes floatBytes(4);
     std::memcpy(floatBytes.data(), &half, 4);
+    Bytes doubleBytes;
+    PutSample(doubleBytes, -0.123456789012345, 64, true);
+    // 0x3F000000 is 0.5 as a float and 1056964608 as an integer.
+    const Bytes ambiguous32 = {0x00, 0x00, 0x00, 0x3F};
     const ConversionCase cases[] = {
         {"8-bit 127 is silence", 8, 1, {127}, 0.0},
         {"8-bit 0 is -1.0", 8, 1, {0}, -1.0},
@@ -157,12 +111,21 @@ TEST(WavImport, ConvertsEachBitDepth) {
         {"24-bit all ones is just below zero", 24, 1, {0xFF, 0xFF, 0xFF}, 16777215 / 8388607.49999 - 2.0},
         {"32-bit integer most negative", 32, 1, {0x00, 0x00, 0x00, 0x80}, -2147483648.0 / 2147483647.49999},
         {"32-bit float", 32, 3, floatBytes, -0.5},
+        {"32 bits of an unknown format are read as float, as always", 32, 2, ambiguous32, 0.5},
+        {"64-bit float", 64, 3, doubleBytes, -0.123456789012345},
+        {"extensible 8-bit is unsigned", 8, kFormatExtensible, {0}, -1.0, kFormatPcm},
+        {"extensible 24-bit", 24, kFormatExtensible, {0xFF, 0xFF, 0x7F}, 8388607 / 8388607.49999, kFormatPcm},
+        {"extensible 32-bit PCM is integer", 32, kFormatExtensible, ambiguous32,
+         1056964608 / 2147483647.49999, kFormatPcm},
+        {"extensible 32-bit float", 32, kFormatExtensible, ambiguous32, 0.5, kFormatFloat},
+        {"extensible 64-bit float", 64, kFormatExtensible, doubleBytes, -0.123456789012345, kFormatFloat},
     };
     for (const auto& c : cases) {
         WavShape s;
         s.bits = c.bits;
         s.format = c.format;
         s.data = c.sample;
+        if (c.format == kFormatExtensible) s.fmtTail = ExtensibleTail(c.bits, c.subFormat);
         const auto audio = DecodeWav(MakeWav(s));
         ASSERT_TRUE(audio) << c.what;
         ASSERT_EQ(audio->channels[0].size(), 1u) << c.what;
@@ -228,6 +191,42 @@ std::vector<ContainerCase> ContainerCases() {
     add("sample rate 7999", false, [](WavShape& s) { s.rate = 7999; });
     add("sample rate 8000", true, [](WavShape& s) { s.rate = 8000; });
     add("sample rate 384001", false, [](WavShape& s) { s.rate = 384001; });
+    add("64-bit float", true, [](WavShape& s) {
+        s.bits = 64;
+        s.format = kFormatFloat;
+        s.data.clear();
+        PutSample(s.data, 0.125, 64, true);
+    });
+    add("64-bit integer", false, [](WavShape& s) {
+        s.bits = 64;
+        s.data.clear();
+        PutSample(s.data, 0.125, 64, true);
+    });
+    add("extensible PCM", true, [](WavShape& s) {
+        s.format = kFormatExtensible;
+        s.fmtTail = ExtensibleTail(16, kFormatPcm);
+    });
+    add("extensible with extra bytes after the GUID", true, [](WavShape& s) {
+        s.format = kFormatExtensible;
+        s.fmtTail = ExtensibleTail(16, kFormatPcm);
+        s.extraFmtBytes = 4;
+    });
+    add("extensible, sub-format neither PCM nor float", false, [](WavShape& s) {
+        s.format = kFormatExtensible;
+        s.fmtTail = ExtensibleTail(16, 2);
+    });
+    add("extensible, float sub-format in 16 bits", false, [](WavShape& s) {
+        s.format = kFormatExtensible;
+        s.fmtTail = ExtensibleTail(16, kFormatFloat);
+    });
+    add("extensible, GUID of another kind", false, [](WavShape& s) {
+        s.format = kFormatExtensible;
+        s.fmtTail = ExtensibleTail(16, kFormatPcm, 0x72);
+    });
+    add("extensible format chunk without the extension", false, [](WavShape& s) {
+        s.format = kFormatExtensible;
+        s.fmtTail = {0, 0};
+    });
     return cases;
 }
 
@@ -244,18 +243,25 @@ TEST(WavImport, ContainerRules) {
 }
 
 TEST(WavImport, EveryCutOfAFileIsRejectedWithoutReadingPastIt) {
-    WavShape s;
-    Put(s.beforeFmt, "JUNK");
-    Put32(s.beforeFmt, 4);
-    s.beforeFmt.insert(s.beforeFmt.end(), 4, 0);
-    s.data = Samples16({1, 2, 3});
-    const Bytes whole = MakeWav(s);
-    for (std::size_t n = 0; n < whole.size(); ++n) {
-        // An exactly sized copy, so that a read past the end is a heap overrun.
-        const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n));
-        EXPECT_FALSE(DecodeWav(cut)) << "cut at " << n;
+    WavShape junk;
+    Put(junk.beforeFmt, "JUNK");
+    Put32(junk.beforeFmt, 4);
+    junk.beforeFmt.insert(junk.beforeFmt.end(), 4, 0);
+    junk.data = Samples16({1, 2, 3});
+    WavShape extensible;
+    extensible.format = kFormatExtensible;
+    extensible.bits = 64;
+    extensible.fmtTail = ExtensibleTail(64, kFormatFloat);
+    extensible.data = EncodeSamples({{0.5, -0.5}}, 64, true);
+    for (const WavShape& s : {junk, extensible}) {
+        const Bytes whole = MakeWav(s);
+        for (std::size_t n = 0; n < whole.size(); ++n) {
+            // An exactly sized copy, so that a read past the end is a heap overrun.
+            const Bytes cut(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(n));
+            EXPECT_FALSE(DecodeWav(cut)) << "cut at " << n;
+        }
+        EXPECT_TRUE(DecodeWav(whole));
     }
-    EXPECT_TRUE(DecodeWav(whole));
 }
 
 // The resampler bounds its own work: a low rate asks for many output samples
