@@ -20,8 +20,10 @@ struct Colour {
     bool operator==(const Colour&) const = default;
 };
 
-enum class AskButtons { Ok, OkCancel };
-enum class AskResult { Ok = 1, Cancel = 2 };
+// SaveDiscardCancel is the question asked before edits the pedal has not
+// stored are left: Save, Discard or Cancel.
+enum class AskButtons { Ok, OkCancel, SaveDiscardCancel };
+enum class AskResult { Ok = 1, Cancel = 2, Save = 3, Discard = 4 };
 enum class FileAction { Open, Save };
 
 class IEditorSeam {

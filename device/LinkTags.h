@@ -60,6 +60,9 @@ inline constexpr const char* kTextEditorOutOfDate =
 inline constexpr const char* kTextError = "ERROR!";
 // Asked before an edited preset is left or replaced; OK drops the edits.
 inline constexpr const char* kTextPresetNotSaved = "Current Preset not saved. \nContinue without saving?";
+// Asked before an edited preset is left while the pedal is there to store it:
+// Save stores the edits into the preset's slot, Discard drops them.
+inline constexpr const char* kTextPresetLeaveUnsaved = "Current Preset not saved. \nSave it before leaving?";
 inline constexpr const char* kTextFinished = "Finished successfully!";
 inline constexpr const char* kTextLoadStoppedNoAnswer = "Loading presets stopped: the pedal did not answer.";
 inline constexpr const char* kTextLoadStoppedByReconnect = "Loading presets stopped by RECONNECT.";

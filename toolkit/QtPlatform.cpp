@@ -27,15 +27,32 @@ AskResult RunBox(QWidget* owner, const std::string& text, const std::string& cap
     QMessageBox box(owner);
     box.setWindowTitle(QString::fromStdString(caption));
     box.setText(QString::fromStdString(text));
-    if (buttons == AskButtons::OkCancel) {
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-    } else {
+    switch (buttons) {
+    case AskButtons::Ok:
         box.setStandardButtons(QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
+        modal::Run(box);
+        return AskResult::Ok;
+    case AskButtons::OkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+        break;
+    case AskButtons::SaveDiscardCancel:
+        box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Save);
+        break;
     }
-    box.setDefaultButton(QMessageBox::Ok);
-    // Closing the box with the window button counts as Cancel where there is one.
-    return modal::Run(box) == QMessageBox::Ok ? AskResult::Ok
-                                         : (buttons == AskButtons::Ok ? AskResult::Ok : AskResult::Cancel);
+    // Closing the box with the window button counts as Cancel.
+    switch (modal::Run(box)) {
+    case QMessageBox::Ok:
+        return AskResult::Ok;
+    case QMessageBox::Save:
+        return AskResult::Save;
+    case QMessageBox::Discard:
+        return AskResult::Discard;
+    default:
+        return AskResult::Cancel;
+    }
 }
 
 } // namespace

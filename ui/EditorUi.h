@@ -187,7 +187,8 @@ private:
     void HighlightOnly(int slot);
     void StepPreset(int direction);
     // Whether the current preset may be left: true when it holds no edits the
-    // pedal has not stored, or when the user agrees to drop them.
+    // pedal has not stored, or when the user has them stored (Save) or drops
+    // them (Discard); false on Cancel.
     bool MayLeaveEditedPreset();
     // What a press of up or down shows after stepping, and what its release sends.
     void ShowSteppedPreset();

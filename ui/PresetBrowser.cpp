@@ -91,7 +91,20 @@ void EditorUi::StepPreset(int direction) {
 
 bool EditorUi::MayLeaveEditedPreset() {
     if (!plugin_.Flags().presetModified.load()) return true;
-    return plugin_.Screen().AskUser(link::kTextPresetNotSaved, "", AskButtons::OkCancel) == AskResult::Ok;
+    // Without the pedal the edits cannot be stored: only go on or stay.
+    if (!plugin_.Connected())
+        return plugin_.Screen().AskUser(link::kTextPresetNotSaved, "", AskButtons::OkCancel) == AskResult::Ok;
+    switch (plugin_.Screen().AskUser(link::kTextPresetLeaveUnsaved, "", AskButtons::SaveDiscardCancel)) {
+    case AskResult::Save:
+        // Stored into the preset's own slot before the next one is selected:
+        // the pedal takes the two messages in the order they are sent.
+        plugin_.StorePreset();
+        return true;
+    case AskResult::Discard:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void EditorUi::UpDownSwitch(Control& button, int direction) {

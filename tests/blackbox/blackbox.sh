@@ -4,8 +4,11 @@
 # keys, paths typed into the Qt file dialogs, Return on the message boxes.
 #
 #   1. browse to preset 39, whose two user IRs are not cached
-#   2. import a WAV file into IR positions 7 and 8 with the IR page's buttons
-#   3. export the preset to a file, go to preset 38 and import the file there
+#   2. import a WAV file into IR positions 7 and 8 with the IR page's buttons;
+#      an import cancelled in the file dialog, and a file that is not a WAV,
+#      send nothing
+#   3. export the preset to a file, go to preset 38 and import the file there;
+#      a value typed with its unit into a knob's prompt
 #   4. Export All to a backup, change a stored preset, Import All the backup
 #   5. a firmware update that the pedal's boot loader fails
 #   6. quit as at logout (SIGTERM)
@@ -80,6 +83,33 @@ shot 05-irs-imported
 no_thread_warning "importing the WAV files"
 repaints_and_reaches_pedal 06-drive-after-ir-import
 
+# An import cancelled in the file dialog, and one of a file that is not a
+# WAV, leave the pedal as it was: no message at all reaches it.
+progress "cancel an IR import, refuse a file that is not a WAV"
+ir_state() { echo "$(sim_user_ir_name 39) $(sim_edit_param 40) $(sim_edit_param 53) $(sim_edit_param 54)"; }
+# Turning DRIVE showed the drive page: back to the IR page.
+click_at 1576 674
+sleep 0.5
+state=$(ir_state)
+received=$(sim_field received)
+click_at 1019 1087
+until_true 15 has_file_dialog || fail "IMPORT opened no file dialog"
+xdotool windowfocus --sync "$(file_dialog)"
+xdotool key Escape
+until_true 10 no_dialog || fail "the file dialog stayed open after Escape"
+printf 'RIFF, but not a WAV file' >"$tmp/bb-not-a-wav.wav"
+click_at 1019 1087
+answer_file_dialog "$tmp/bb-not-a-wav.wav"
+until_true 10 one_box || fail "a file that is not a WAV gave no message"
+shot 06b-not-a-wav
+dismiss_box
+until_true 10 no_dialog || fail "a second box followed the refusal"
+sleep 1
+[ "$(sim_field received)" = "$received" ] ||
+  fail "a cancelled or refused import sent $(($(sim_field received) - received)) messages to the pedal"
+[ "$(ir_state)" = "$state" ] || fail "a cancelled or refused import changed the pedal: $(ir_state), was $state"
+no_thread_warning "the cancelled and refused imports"
+
 # ---- 3. Export the preset to a file and import it into preset 38 ---------------------
 progress "export a preset file and import it into preset 38"
 # The name is typed without its extension: the program adds ".dvp".
@@ -113,6 +143,23 @@ until_true 30 link_quiet || fail "the link never went quiet after the preset-fil
 shot 07-preset-file-imported
 no_thread_warning "the preset file export and import"
 repaints_and_reaches_pedal 08-drive-after-preset-file
+
+# A value typed with its unit: the gate page's RELEASE knob, "0.5s" in its
+# prompt (right-click), is 496 ms: value 89 on the pedal. A notch of the
+# wheel on the pedal's GATE knob opens the gate page.
+progress "type a value with its unit"
+read -r x y <<<"$(at 984 347)"
+xdotool mousemove "$x" "$y" click 4
+sleep 0.5
+read -r x y <<<"$(at 980 920)"
+xdotool mousemove "$x" "$y" click 3
+sleep 0.5
+xdotool type --delay 20 "0.5s"
+xdotool key Return
+release_is() { [ "$(sim_edit_param 39)" = "$1" ]; }
+until_true 10 release_is 89 || fail "RELEASE typed as 0.5s: the pedal has $(sim_edit_param 39), not 89"
+shot 08b-typed-unit
+no_thread_warning "typing a value"
 
 # ---- 4. Export All, change a stored preset, Import All -------------------------------
 progress "Export All, change preset 38, Import All"

@@ -47,6 +47,9 @@ protected:
         return std::string(record.begin() + sim::kPresetNameOffset,
                            record.begin() + sim::kPresetNameOffset + 32);
     }
+    int StoredDrive(int slot) const {
+        return pedal.State().presets[static_cast<std::size_t>(slot)][sim::kPresetValuesOffset + kParamDrive];
+    }
     std::string RowPrefix(int slot) const {
         char prefix[16];
         std::snprintf(prefix, sizeof prefix, " %02d ", plugin->PatchOffset() + slot);
@@ -109,13 +112,13 @@ TEST_F(PresetFollowsPedalTest, TheUpSwitchOnAnEditedPresetAsksAtItsReleaseAndSte
     test::Wheel(*graphics, kDriveX, kDriveY, 120);
     ASSERT_TRUE(plugin->Flags().presetModified.load());
     platform.asked.clear();
-    platform.answer = AskResult::Ok;
+    platform.answer = AskResult::Discard;
     test::Press(*graphics, kUpX, kSwitchY);
     Frame(30);
     EXPECT_TRUE(platform.asked.empty()) << "asked at the press";
     EXPECT_EQ(plugin->CurrentPreset(), 10);
     test::Release(*graphics, kUpX, kSwitchY);
-    EXPECT_EQ(platform.asked, std::vector<std::string>{link::kTextPresetNotSaved});
+    EXPECT_EQ(platform.asked, std::vector<std::string>{link::kTextPresetLeaveUnsaved});
     Pump();
     Frame(30);
     EXPECT_EQ(plugin->CurrentPreset(), 11);
@@ -136,8 +139,9 @@ TEST_F(PresetFollowsPedalTest, AnImpulseResponseArrivingLeavesThePageWhereTheUse
 }
 
 // Each way of leaving an edited preset asks first: Cancel keeps the preset
-// and its edits and sends nothing, OK goes on as without edits. A preset
-// without edits, and the pedal's own preset change, ask nothing.
+// and its edits and sends nothing, Save stores the edits into the preset's
+// slot and then goes on, Discard goes on as without edits. A preset without
+// edits, and the pedal's own preset change, ask nothing.
 TEST_F(PresetFollowsPedalTest, LeavingAnEditedPresetAsksFirst) {
     Connect();
     struct Way {
@@ -152,7 +156,7 @@ TEST_F(PresetFollowsPedalTest, LeavingAnEditedPresetAsksFirst) {
         {"page up key", [&] { plugin->HandleEditorCommand(EditorCommand::PresetUpTen); }, 10},
         {"list row", [&] { test::Click(*graphics, kListX, 228 + 50 * 2 + 1); }, 2},
     };
-    const std::vector<std::string> question{link::kTextPresetNotSaved};
+    const std::vector<std::string> question{link::kTextPresetLeaveUnsaved};
     for (const Way& way : ways) {
         SCOPED_TRACE(way.what);
         GoTo(10);
@@ -172,8 +176,9 @@ TEST_F(PresetFollowsPedalTest, LeavingAnEditedPresetAsksFirst) {
         EXPECT_EQ(Text(ui::kTagNumberDisplay), number);
         EXPECT_TRUE(plugin->Flags().presetModified.load());
 
+        const int discarded = ParamInt(kParamDrive);
         platform.asked.clear();
-        platform.answer = AskResult::Ok;
+        platform.answer = AskResult::Discard;
         mark = Mark();
         way.leave();
         EXPECT_EQ(platform.asked, question);
@@ -181,6 +186,25 @@ TEST_F(PresetFollowsPedalTest, LeavingAnEditedPresetAsksFirst) {
                   std::vector<Bytes>{BytesOf(sysex::BuildSelectPreset(std::uint8_t(10 + way.offset)))});
         Pump();
         Frame();
+        EXPECT_EQ(plugin->CurrentPreset(), 10 + way.offset);
+        EXPECT_NE(StoredDrive(10), discarded) << "discarded edits stay off the pedal";
+
+        GoTo(10);
+        test::Wheel(*graphics, kDriveX, kDriveY, 120);
+        const int edited = ParamInt(kParamDrive);
+        ASSERT_NE(StoredDrive(10), edited);
+        platform.asked.clear();
+        platform.answer = AskResult::Save;
+        mark = Mark();
+        way.leave();
+        EXPECT_EQ(platform.asked, question);
+        const std::vector<Bytes> sent = SentSince(mark);
+        ASSERT_EQ(sent.size(), 2u);
+        EXPECT_EQ(sent[0][sysex::kOffsetCommand], sysex::command::kStorePreset);
+        EXPECT_EQ(sent[1], BytesOf(sysex::BuildSelectPreset(std::uint8_t(10 + way.offset))));
+        Pump();
+        Frame();
+        EXPECT_EQ(StoredDrive(10), edited) << "saved before leaving";
         EXPECT_EQ(plugin->CurrentPreset(), 10 + way.offset);
 
         platform.asked.clear();
