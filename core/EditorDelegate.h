@@ -71,6 +71,7 @@ enum class EditorCommand {
     ImportPresetFile,
     ExportPresetFile,
     CloseOverlay, // the topmost overlay or page that can be closed
+    ExportPresetSheet,
 };
 
 inline constexpr std::size_t kParamQueueEntries = 513;

@@ -96,6 +96,8 @@ void MainWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu("&File");
     command(file, "&Import All Presets to Ostrel...", MenuCommand::ImportAllPresets);
     command(file, "&Export All Presets from Ostrel ...", MenuCommand::ExportAllPresets);
+    connect(file->addAction("Export Preset &Sheet..."), &QAction::triggered, this,
+            [&plugin] { plugin.HandleEditorCommand(EditorCommand::ExportPresetSheet); });
     file->addSeparator();
     command(file, "&Firmware Update...", MenuCommand::FirmwareUpdate);
     command(file, "&Clear Cache Data", MenuCommand::ClearCacheData);

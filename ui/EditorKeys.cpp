@@ -43,6 +43,9 @@ bool EditorUi::KeyCommand(EditorCommand command) {
         return true;
     case EditorCommand::CloseOverlay:
         return CloseTopmost();
+    case EditorCommand::ExportPresetSheet:
+        ExportPresetSheet();
+        return true;
     }
     return false;
 }

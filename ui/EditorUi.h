@@ -195,6 +195,8 @@ private:
     void SelectSteppedPreset();
     void StepPresetsByKey(int steps);
     void SavePresetToSlotByKey();
+    // File > Export Preset Sheet: the current preset as a one-page PDF and PNG.
+    void ExportPresetSheet();
     bool CloseTopmost();
     bool GroupShown(const char* group) const;
     void ShowNumber(bool visible) const;

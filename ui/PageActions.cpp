@@ -1,12 +1,18 @@
 // What the buttons of the pages do, beyond the preset browser: voicing
-// buttons, the filter switch, the IR imports, the firmware page, and closing
-// the overlays.
+// buttons, the filter switch, the IR imports, the firmware page, closing
+// the overlays, and the preset sheet.
 
 #include "ui/EditorUi.h"
 
 #include "device/Tolvane.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/TextControls.h"
+#include "ui/PresetSheet.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cstdio>
 
 namespace tolvane::ui {
 
@@ -14,6 +20,21 @@ namespace {
 
 // The user-IR slots of the second IR position follow those of the first.
 constexpr int kSecondPositionSlots = 128;
+
+// The pedal's face on the canvas, with a little of the background round it.
+constexpr Rect kPedalFace{662, 84, 1628, 625};
+// Canvas units to pixels of the picture on the sheet.
+constexpr float kSheetPictureScale = 2.f;
+
+// "07 Plexi Clean.pdf": the number and name, without the characters a file
+// name cannot hold.
+std::string SheetFileName(int number, const std::string& name) {
+    char prefix[8];
+    std::snprintf(prefix, sizeof prefix, "%02d ", number);
+    std::string file = prefix + name;
+    std::replace_if(file.begin(), file.end(), [](char c) { return c == '/' || c == '\\' || c == ':'; }, '_');
+    return file + ".pdf";
+}
 
 } // namespace
 
@@ -87,6 +108,38 @@ bool EditorUi::ShowAbout() {
     if (!g) return false;
     g->ShowGroup(kGroupAbout);
     return true;
+}
+
+void EditorUi::ExportPresetSheet() {
+    Canvas* g = canvas_.load();
+    if (!g) return;
+    const int number = plugin_.PatchOffset() + plugin_.CurrentPreset();
+    const auto* field = dynamic_cast<const TextControl*>(ByTag(kTagPresetName));
+    // The field holds the name as the pedal stores it, padded with blanks.
+    std::string name = field ? field->GetStr() : std::string();
+    name.erase(name.find_last_not_of(' ') + 1);
+    std::string path = g->AskForFile(FileAction::Save, "pdf", "", SheetFileName(number, name));
+    if (path.empty()) return;
+    if (path.size() < 4 || path.compare(path.size() - 4, 4, ".pdf") != 0) path += ".pdf";
+
+    PresetSheet sheet;
+    char title[80];
+    std::snprintf(title, sizeof title, "Preset %02d   %s", number, name.c_str());
+    sheet.title = title;
+    // The face as it is drawn now, at twice the canvas's size whatever the
+    // window's: sharp on paper.
+    const float ratio = kSheetPictureScale / std::max(0.01f, g->GetDrawScale());
+    const QImage whole = g->RenderToImage(ratio);
+    const float k = g->GetDrawScale() * ratio;
+    sheet.pedal = whole.copy(QRect(int(kPedalFace.L * k), int(kPedalFace.T * k), int(kPedalFace.W() * k),
+                                   int(kPedalFace.H() * k)));
+    sheet.rows = PresetSheetRows([this](int i) { return ParamInt(i); },
+                                 [this](int i) {
+                                     const Param* p = plugin_.GetParam(i);
+                                     return p ? std::string(p->Name()) : std::to_string(i);
+                                 });
+    std::string error;
+    if (!WritePresetSheet(sheet, path, error)) g->AskUser(error, "", AskButtons::Ok);
 }
 
 } // namespace tolvane::ui

@@ -91,7 +91,7 @@ TEST_F(MainWindowTest, MenusShowFileEditPresetAndHelpWithTheirItems) {
     EXPECT_EQ(
         Texts(menus[0]->menu()->actions()),
         (std::vector<std::string>{"&Import All Presets to Ostrel...", "&Export All Presets from Ostrel ...",
-                                  "—", "&Firmware Update...", "&Clear Cache Data", "—",
+                                  "Export Preset &Sheet...", "—", "&Firmware Update...", "&Clear Cache Data", "—",
                                   "&MIDI Settings...\tCtrl+,", "&Ostrel Global Settings...", "—", "&Quit"}));
     EXPECT_EQ(Texts(menus[3]->menu()->actions()), (std::vector<std::string>{"&About", "&Read Manual"}));
     EXPECT_EQ(menus[3]->menu()->actions()[1]->shortcut(), QKeySequence(Qt::Key_F1));
