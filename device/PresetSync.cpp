@@ -318,6 +318,7 @@ void Tolvane::NormalPresetDump(const sysex::SysexBlockView& block) {
     }
     presetArrivals_.fetch_add(1);
     if (!block.ChecksumValid()) return;
+    comparing_.store(false);
 
     const auto data = block.Data();
     flags_.applyFlag.store(true);

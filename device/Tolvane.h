@@ -222,6 +222,14 @@ public:
     void PickPresetSlot(int slot);
     // The preset-name field's text was committed: it is stored with the preset.
     void CommitPresetName(const std::string& name);
+    // Compare: the pedal plays the stored preset in place of the edit, which
+    // is kept aside and played again when compare is switched off. It
+    // switches on only while connected and edited; a preset arriving ends it
+    // (the edit is then left, as any preset change leaves it).
+    bool SetComparing(bool on);
+    bool Comparing() const { return comparing_.load(); }
+    // The edit: kept aside while comparing, the values played otherwise.
+    std::array<int, kNumPresetParams> EditValues() const;
     // A restore or the IR assignment asks for Begin bulk transfer on the next tick.
     void SetBulkStartPending() { bulkStartPending_.store(true); }
 
@@ -454,6 +462,10 @@ private:
     std::atomic<int> selectedPresetRow_{-1};
     std::atomic<int> presetArrivals_{0};
     std::atomic<bool> saveArmed_{false};
+    // Compare state; the kept edit is touched on the user-interface thread only.
+    std::atomic<bool> comparing_{false};
+    std::array<int, kNumPresetParams> compareEdit_{};
+    void PlayPresetValues(const std::array<int, kNumPresetParams>& values);
     std::atomic<bool> blinkCounting_{false};
     // The name Store preset sends, and the names of the user IRs of positions
     // 7 and 8: set by a received preset (audio thread) and by the user, a

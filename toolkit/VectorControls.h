@@ -17,6 +17,8 @@ public:
     virtual ~VectorControlBase() = default;
     const VectorStyle& GetStyle() const { return style_; }
     const std::string& GetLabel() const { return label_; }
+    // A new look (a switch lit or not); the caller marks the control dirty.
+    void SetStyle(const VectorStyle& style) { style_ = style; }
 
 protected:
     struct Areas {

@@ -72,6 +72,8 @@ void EditorUi::StepPresetsByKey(int steps) {
 void EditorUi::SavePresetToSlotByKey() {
     if (!plugin_.Connected()) return;
     if (!plugin_.SaveArmed()) plugin_.PressSave(); // arms
+    plugin_.SetComparing(false);
+    ShowCompareState();
     ShowNumber(true);
     plugin_.PressSave(); // stores into the current slot
     blinkCount_ = 0;
@@ -100,6 +102,10 @@ bool EditorUi::CloseTopmost() {
     }
     if (GroupShown(kGroupAbout)) {
         g->HideGroup(kGroupAbout);
+        return true;
+    }
+    if (GroupShown(kGroupDifferences)) {
+        g->HideGroup(kGroupDifferences);
         return true;
     }
     if (GroupShown(kGroupCustomIr)) {

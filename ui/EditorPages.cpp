@@ -107,6 +107,7 @@ std::shared_ptr<EditorUi> BuildEditorPages(Canvas& graphics, Tolvane& plugin, Pa
     AddFirmwarePage(b);     // 14
     AddSettingsPages(b);    // 15
     AddAboutAndProgress(b); // 16
+    AddCompare(b);
 
     // The value prompt of a knob with a read-out speaks the read-out's units.
     GiveKnobsTheirReadoutUnits(graphics);

@@ -301,6 +301,7 @@ void EditorUi::IdleDisplay() {
     if (const int arrivals = plugin_.PresetArrivals(); arrivals != arrivalsSeen_) {
         arrivalsSeen_ = arrivals;
         HighlightOnly(plugin_.SelectedPresetRow());
+        ShowCompareState(); // an arriving preset ends a comparison
     }
     // Preset stepping while the up or down switch is held.
     if ((upHeld_ || downHeld_) && !askAtRelease_) {

@@ -140,6 +140,13 @@ public:
     void CloseCustomIrPicker();
     // The about overlay when a window exists; false otherwise.
     bool ShowAbout();
+    // COMPARE: the stored preset against the edit; the switch is lit while
+    // the pedal plays the stored preset.
+    void CompareButton();
+    void ShowCompareState();
+    // DIFFERENCES: the parameters whose read-outs differ between the edit
+    // and the stored preset.
+    void ShowDifferences();
 
     // ---- 5. Preset browser -----------------------------------------------------
     // Bitmap buttons call these on press and again on release.
@@ -190,6 +197,9 @@ private:
     // pedal has not stored, or when the user has them stored (Save) or drops
     // them (Discard); false on Cancel.
     bool MayLeaveEditedPreset();
+    // Edits the pedal has not stored: the values played, or those a
+    // comparison keeps aside.
+    bool HoldsUnsavedEdit() const;
     // What a press of up or down shows after stepping, and what its release sends.
     void ShowSteppedPreset();
     void SelectSteppedPreset();
@@ -236,6 +246,8 @@ private:
     // The wait for the pedal's answer to a save ran out while the plug-in
     // still holds the save armed: the display stops blinking.
     bool saveWaitOver_ = false;
+    // Whether the COMPARE switch is drawn lit.
+    bool compareLit_ = false;
 };
 
 } // namespace tolvane::ui

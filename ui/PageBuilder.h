@@ -55,5 +55,6 @@ void AddNameAndStatus(PageBuilder& b);
 void AddFirmwarePage(PageBuilder& b);
 void AddSettingsPages(PageBuilder& b);
 void AddAboutAndProgress(PageBuilder& b);
+void AddCompare(PageBuilder& b);
 
 } // namespace tolvane::ui

@@ -74,6 +74,11 @@ inline constexpr ControlTag kTagStandaloneNotice = 140;
 inline constexpr ControlTag kTagFirmwareBackground = 141;
 // The unlit segments behind the number display: its face, not a text to read.
 inline constexpr ControlTag kTagNumberGhost = 142;
+// Compare and the comparison view.
+inline constexpr ControlTag kTagCompareButton = 2400;
+inline constexpr ControlTag kTagDifferencesTitle = 2401;
+inline constexpr ControlTag kTagDifferenceRowFirst = 2410; // 2410 .. 2410 + kDifferenceRows - 1
+inline constexpr int kDifferenceRows = 44;                 // two columns of 22
 inline constexpr ControlTag kTagPresetRowFirst = link::kTagPresetRowFirst; // 1000 + slot
 
 // ---- Groups -----------------------------------------------------------------
@@ -112,6 +117,7 @@ inline constexpr const char* kGroupFirmwareUpdate = link::kGroupFirmwareUpdate;
 inline constexpr const char* kGroupFirmwareProgress = link::kGroupFirmwareProgress;
 inline constexpr const char* kGroupAbout = "aboutcontrols";
 inline constexpr const char* kGroupProgress = link::kGroupProgress;
+inline constexpr const char* kGroupDifferences = "differencescontrols";
 
 // ---- Section pages ------------------------------------------------------------
 enum SectionPage : int {

@@ -90,14 +90,16 @@ void EditorUi::StepPreset(int direction) {
 }
 
 bool EditorUi::MayLeaveEditedPreset() {
-    if (!plugin_.Flags().presetModified.load()) return true;
+    if (!HoldsUnsavedEdit()) return true;
     // Without the pedal the edits cannot be stored: only go on or stay.
     if (!plugin_.Connected())
         return plugin_.Screen().AskUser(link::kTextPresetNotSaved, "", AskButtons::OkCancel) == AskResult::Ok;
     switch (plugin_.Screen().AskUser(link::kTextPresetLeaveUnsaved, "", AskButtons::SaveDiscardCancel)) {
     case AskResult::Save:
         // Stored into the preset's own slot before the next one is selected:
-        // the pedal takes the two messages in the order they are sent.
+        // the pedal takes the two messages in the order they are sent. The
+        // edit is stored, not the stored preset a comparison plays.
+        plugin_.SetComparing(false);
         plugin_.StorePreset();
         return true;
     case AskResult::Discard:
@@ -105,6 +107,11 @@ bool EditorUi::MayLeaveEditedPreset() {
     default:
         return false;
     }
+}
+
+bool EditorUi::HoldsUnsavedEdit() const {
+    // While comparing, the edit is kept aside: the pedal plays the stored preset.
+    return plugin_.Flags().presetModified.load() || plugin_.Comparing();
 }
 
 void EditorUi::UpDownSwitch(Control& button, int direction) {
@@ -115,7 +122,7 @@ void EditorUi::UpDownSwitch(Control& button, int direction) {
         // An edited preset is left only when the user agrees. The question
         // waits for the release: a box opened during the press would take
         // the release, and the switch would stay held and step on by itself.
-        askAtRelease_ = plugin_.Flags().presetModified.load();
+        askAtRelease_ = HoldsUnsavedEdit();
         if (askAtRelease_) return;
         repeatTicks_ = kRepeatDelayTicks;
         StepPreset(direction);
@@ -178,6 +185,9 @@ void EditorUi::SaveButton(Control& button) {
     }
     ShowNumber(true);
     const bool connected = plugin_.Connected();
+    // What is saved is the edit, not the stored preset a comparison plays.
+    plugin_.SetComparing(false);
+    ShowCompareState();
     plugin_.PressSave(); // stores into the current slot, or disarms when not connected
     if (connected) {
         blinkCount_ = 0;

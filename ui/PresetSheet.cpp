@@ -226,6 +226,21 @@ std::vector<SheetRow> PresetSheetRows(const std::function<int(int)>& value,
     return rows;
 }
 
+std::vector<PresetDifference> PresetDifferences(const std::function<int(int)>& first,
+                                                const std::function<int(int)>& second,
+                                                const std::function<std::string(int)>& name) {
+    std::vector<PresetDifference> differences;
+    for (const SheetSection& s : SheetSections())
+        for (int index : s.params) {
+            std::string a = ValueText(index, first(index));
+            std::string b = ValueText(index, second(index));
+            if (a != b)
+                differences.push_back({s.title, SheetLabel(index) ? SheetLabel(index) : name(index), std::move(a),
+                                       std::move(b)});
+        }
+    return differences;
+}
+
 QImage RenderPresetSheet(const PresetSheet& sheet, int width) {
     const QSizeF a4 = QPageSize(QPageSize::A4).size(QPageSize::Millimeter);
     const int height = static_cast<int>(std::lround(width * a4.height() / a4.width()));

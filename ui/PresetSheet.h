@@ -23,6 +23,20 @@ struct SheetRow {
 std::vector<SheetRow> PresetSheetRows(const std::function<int(int)>& value,
                                       const std::function<std::string(int)>& name);
 
+// A parameter whose read-out differs between two sets of preset values.
+struct PresetDifference {
+    std::string section;
+    std::string name;
+    std::string first;
+    std::string second;
+};
+
+// Every preset parameter whose read-out differs between first and second,
+// in the sheet's order and with its names.
+std::vector<PresetDifference> PresetDifferences(const std::function<int(int)>& first,
+                                                const std::function<int(int)>& second,
+                                                const std::function<std::string(int)>& name);
+
 struct PresetSheet {
     std::string title; // "Preset 07  Plexi Clean"
     QImage pedal;      // may be null: the page then has no picture
