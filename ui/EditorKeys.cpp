@@ -56,7 +56,8 @@ void EditorUi::StepPresetsByKey(int steps) {
     const Control* sw = ByTag(steps > 0 ? kTagUpSwitch : kTagDownSwitch);
     if (!sw || sw->IsHidden() || sw->IsDisabled() || GroupShown(kGroupGlobalSettings) ||
         GroupShown(kGroupKnobCc) || GroupShown(kGroupProgramMap) || GroupShown(kGroupJacks) ||
-        GroupShown(kGroupFirmwareUpdate) || GroupShown(kGroupAbout) || GroupShown(kGroupCustomIr))
+        GroupShown(kGroupFirmwareUpdate) || GroupShown(kGroupAbout) || GroupShown(kGroupCustomIr) ||
+        GroupShown(kGroupIrLibrary))
         return;
     if (!MayLeaveEditedPreset()) return;
     const int direction = steps > 0 ? 1 : -1;
@@ -97,6 +98,10 @@ bool EditorUi::CloseTopmost() {
     }
     if (GroupShown(kGroupAbout)) {
         g->HideGroup(kGroupAbout);
+        return true;
+    }
+    if (GroupShown(kGroupIrLibrary)) {
+        CloseIrLibrary();
         return true;
     }
     if (GroupShown(kGroupCustomIr)) {

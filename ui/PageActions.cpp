@@ -1,12 +1,13 @@
 // What the buttons of the pages do, beyond the preset browser: voicing
-// buttons, the filter switch, the IR imports, the firmware page, and closing
-// the overlays.
+// buttons, the filter switch, the IR imports, the firmware page, opening the
+// IR library, and closing the overlays.
 
 #include "ui/EditorUi.h"
 
 #include "device/Tolvane.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/TextControls.h"
+#include "ui/IrLibraryPage.h"
 
 namespace tolvane::ui {
 
@@ -80,6 +81,14 @@ void EditorUi::CloseCustomIrPicker() {
     for (TextControl* row : controls.irSlotRows)
         if (row) row->SetTextColour(kColourIrSlotRow);
     plugin_.SetIrEditTargets(false, false);
+}
+
+void EditorUi::OpenIrLibrary() {
+    if (irLibrary && canvas_.load()) irLibrary->Open();
+}
+
+void EditorUi::CloseIrLibrary() {
+    if (irLibrary) irLibrary->Close();
 }
 
 bool EditorUi::ShowAbout() {
