@@ -199,6 +199,17 @@ TEST_F(IrLibraryTest, ASlotNotCachedIsDownloadedOnSelection) {
     EXPECT_TRUE(std::equal(cached->begin(), cached->end(), pedal.State().userIrs[3].begin()));
     EXPECT_TRUE(CurveDrawn());
     EXPECT_EQ(Text(ui::kTagIrLibraryStatus), "Read from the cache.");
+    // On the screen too: the curve's colour inside the graph, in the picture
+    // written next to the test binary for a look.
+    graphics->SetCanvasScale(1920, 1200, 1.f);
+    const QImage shot = graphics->RenderToImage();
+    shot.save(QString(TOLVANE_TEST_OUTPUT_DIR) + "/ir-library.png");
+    const Rect graph = Page().controls.graph->GetRect();
+    int curvePixels = 0;
+    for (int y = static_cast<int>(graph.T); y < static_cast<int>(graph.B); ++y)
+        for (int x = static_cast<int>(graph.L); x < static_cast<int>(graph.R); ++x)
+            curvePixels += shot.pixelColor(x, y) == QColor(100, 255, 255);
+    EXPECT_GT(curvePixels, 600); // a line across the graph's 672 columns
 
     // Slot 270 is beyond the simulated pedal's slots: it stays silent.
     Page().ScrollTo(260);
