@@ -176,6 +176,10 @@ void TransferWiring::RenameUserIr(int slot, const ir::RecordBytes& record, const
     upload_.StoreAndSendRecord(renamed, slot);
     renaming_ = false;
     // Written or not, the rows show what the cache now holds.
+    ShowUserIrName(slot);
+}
+
+void TransferWiring::ShowUserIrName(int slot) {
     const NameText held = plugin_.cache_.UserIrName(slot);
     const std::string shown = FieldText(held.data(), held.size());
     if (slot / kSlotsPerBank == Param(kParamCustomIrBank)) SetSlotViewRow(slot % kSlotsPerBank, shown);

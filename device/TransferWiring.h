@@ -95,6 +95,9 @@ public:
     // slot view, and the IR page's rows 7 and 8 where the current preset
     // plays the slot.
     void RenameUserIr(int slot, const ir::RecordBytes& record, const std::string& name);
+    // Those rows show the name the cache holds for the slot now (after an
+    // upload that failed, the cache has its earlier record back).
+    void ShowUserIrName(int slot);
 
     // The data folder the library's files live in.
     const std::string& DataFolder() const { return files_.dataFolder; }

@@ -58,7 +58,8 @@ constexpr const char* kNotCachedOffline = "Not cached. Connect the pedal to read
 constexpr const char* kUnanswered = "Not cached, and the pedal did not send it.";
 constexpr const char* kReadingToRename = "Reading it from the pedal to rename it...";
 constexpr const char* kReadingToExport = "Reading it from the pedal to export it...";
-constexpr const char* kRenamed = "Renamed in the cache and sent to the pedal.";
+constexpr const char* kRenaming = "Renamed in the cache; sending it to the pedal...";
+constexpr const char* kRenamed = "Renamed: the pedal has the new name.";
 constexpr const char* kRenameOffline = "RENAME needs the pedal, and it is not connected.\nNothing was renamed.";
 constexpr const char* kExportOffline =
     "Impulse response %d is not cached, and the pedal is not connected to send it.\nNothing was written.";
@@ -357,7 +358,8 @@ void IrLibraryPage::Perform(const Waiting& w, const ir::RecordBytes& record) {
         }
         plugin_.Wiring()->RenameUserIr(w.slot, record, w.text);
         LoadNames();
-        note = kRenamed;
+        sendingRename_ = w.slot;
+        note = kRenaming;
     } else {
         if (!WriteRecordWav(w.text, record)) {
             g_.AskUser(kWavNotWritten + w.text, "", AskButtons::Ok);
@@ -378,7 +380,10 @@ void IrLibraryPage::Fail(const Waiting& w, const char* why) {
 // ---- 4. The idle step ------------------------------------------------------------------------
 
 bool IrLibraryPage::NeedsTicks() const {
-    return downloading_ >= 0 || namingBank_ >= 0 || !waiting_.empty() || (open_ && Connected() != lastConnected_);
+    // The chosen slot may wait for its turn to be read (another transfer runs).
+    const bool selectionWaits = open_ && selected_ >= 0 && !curveShown_ && unanswered_ != selected_ && Connected();
+    return downloading_ >= 0 || namingBank_ >= 0 || sendingRename_ >= 0 || !waiting_.empty() || selectionWaits ||
+           (open_ && Connected() != lastConnected_);
 }
 
 void IrLibraryPage::Idle() {
@@ -387,6 +392,7 @@ void IrLibraryPage::Idle() {
         ShowConnection();
         ShowSelection();
     }
+    WatchRename();
     // Without the pedal nothing more will arrive: whatever waits for it ends.
     if (!Connected()) {
         const std::vector<Waiting> ended = std::move(waiting_);
@@ -402,6 +408,23 @@ void IrLibraryPage::Idle() {
     WatchNames();
     WatchDownload();
     RequestNextRecord();
+}
+
+void IrLibraryPage::WatchRename() {
+    TransferWiring* w = plugin_.Wiring();
+    if (sendingRename_ < 0 || !w || w->Upload().Active()) return;
+    // The upload ended: confirmed, or given up with the earlier record put back
+    // in the cache (the upload has told the user why).
+    const int slot = sendingRename_;
+    sendingRename_ = -1;
+    const std::string wanted = NameOf(slot);
+    w->ShowUserIrName(slot);
+    LoadNames();
+    if (slot == selected_) statusNote_ = NameOf(slot) == wanted ? kRenamed : "";
+    if (open_) {
+        ShowRows();
+        ShowSelection();
+    }
 }
 
 void IrLibraryPage::RequestNextRecord() {

@@ -130,6 +130,7 @@ private:
     // Asks the pedal for the next record the page waits for, one at a time.
     void RequestNextRecord();
     void WatchDownload();
+    void WatchRename();
     void WatchNames();
     void RequestNextNames();
 
@@ -151,6 +152,8 @@ private:
     std::string lastExportFolder_;
 
     std::vector<Waiting> waiting_;
+    // The slot whose renamed record is on its way to the pedal (-1: none).
+    int sendingRename_ = -1;
     // The slot requested from the pedal (-1: none), and the ticks since.
     int downloading_ = -1;
     int downloadTicks_ = 0;

@@ -178,6 +178,7 @@ TEST_F(IrLibraryTest, RenameReachesThePedalsRecordAndTheRows) {
     EXPECT_EQ(after[ir::kGainOffset], before[ir::kGainOffset]);
     EXPECT_EQ(NameCell(1), "Brown Tone 1x12");
     EXPECT_EQ(Text(ui::kTagIrLibraryName), "Brown Tone 1x12");
+    EXPECT_EQ(Text(ui::kTagIrLibraryStatus), "Renamed: the pedal has the new name.");
     EXPECT_EQ(Text(69), "Brown Tone 1x12");
     EXPECT_EQ(plugin->Transfers().slotViewName(1), "Brown Tone 1x12");
     const auto cached = plugin->Cache().ReadIrRecord(1);
