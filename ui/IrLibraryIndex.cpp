@@ -20,7 +20,8 @@ IrSlotUsers IndexPresetCache(const std::filesystem::path& dataFolder) {
         ++users.cachedPresets;
         const std::span<const std::uint8_t, kPresetRecordBytes> bytes(record->data(), kPresetRecordBytes);
         for (int slot = 0; slot < kIrLibrarySlots; ++slot)
-            if (PresetPlaysUserIr(bytes, slot)) users.presets[static_cast<std::size_t>(slot)].push_back(preset);
+            if (PresetPlaysUserIr(bytes, slot))
+                users.presets[static_cast<std::size_t>(slot)].push_back(preset);
     }
     return users;
 }

@@ -1,4 +1,12 @@
-// The IR library page: its layout (AddIrLibraryPage) and its logic.
+// The IR library page: its logic and its layout.
+//
+// Sections
+//   Layout and texts (constants)
+//   1. Opening and closing
+//   2. The list
+//   3. RENAME and EXPORT WAV
+//   4. The idle step
+//   The page's controls (AddIrLibraryPage)
 
 #include "ui/IrLibraryPage.h"
 
@@ -30,7 +38,7 @@ constexpr float kSlotRight = 270.f;
 constexpr float kNameLeft = 290.f;
 constexpr float kNameRight = 680.f;
 constexpr float kUsersLeft = 690.f;
-constexpr Rect kScrollBar{1008, kTableTop, 1044, kTableTop + kTablePitch * IrLibraryPage::kRows};
+constexpr Rect kScrollBar{1008, kTableTop, 1044, kTableTop + IrLibraryPage::kRows * kTablePitch};
 constexpr float kDetailLeft = 1090.f;
 constexpr float kDetailRight = 1730.f;
 constexpr Rect kGraph{1075, 350, 1747, 800};
@@ -48,8 +56,10 @@ constexpr Colour kUncachedName{255, 90, 170, 170};
 constexpr Colour kCurve{255, 100, 255, 255};
 
 // ---- Texts -------------------------------------------------------------------------
-constexpr const char* kNoteConnected = "Names from the cache and the pedal; users from %d of 128 presets in the cache.";
-constexpr const char* kNoteOffline = "Not connected: names and users come from the cache (%d of 128 presets).";
+constexpr const char* kNoteConnected =
+    "Names from the cache and the pedal; users from %d of 128 presets in the cache.";
+constexpr const char* kNoteOffline =
+    "Not connected: names and users come from the cache (%d of 128 presets).";
 constexpr const char* kReasonOffline = "Not connected: RENAME and reading IRs from the pedal are off.";
 constexpr const char* kNoSelection = "Choose a slot in the list.";
 constexpr const char* kFromCache = "Read from the cache.";
@@ -60,7 +70,8 @@ constexpr const char* kReadingToRename = "Reading it from the pedal to rename it
 constexpr const char* kReadingToExport = "Reading it from the pedal to export it...";
 constexpr const char* kRenaming = "Renamed in the cache; sending it to the pedal...";
 constexpr const char* kRenamed = "Renamed: the pedal has the new name.";
-constexpr const char* kRenameOffline = "RENAME needs the pedal, and it is not connected.\nNothing was renamed.";
+constexpr const char* kRenameOffline =
+    "RENAME needs the pedal, and it is not connected.\nNothing was renamed.";
 constexpr const char* kExportOffline =
     "Impulse response %d is not cached, and the pedal is not connected to send it.\nNothing was written.";
 constexpr const char* kBusy = "Another transfer with the pedal is running.\nTry again when it has finished.";
@@ -201,7 +212,9 @@ void IrLibraryPage::ShowRows() {
     if (PanelControl* h = controls.highlight) {
         const bool visible = open_ && selected_ >= first_ && selected_ < first_ + kRows;
         h->SetHidden(!visible);
-        if (visible) h->SetPosition(kTableLeft - 10.f, kTableTop + kTablePitch * static_cast<float>(selected_ - first_));
+        if (visible)
+            h->SetPosition(kTableLeft - 10.f,
+                           kTableTop + kTablePitch * static_cast<float>(selected_ - first_));
     }
     if (controls.scrollBar)
         controls.scrollBar->SetValueFromDelegate(1.0 - static_cast<double>(first_) / kLastFirstRow);
@@ -295,8 +308,8 @@ void IrLibraryPage::Rename() {
         g_.AskUser(kRenameOffline, "", AskButtons::Ok);
         return;
     }
-    g_.BeginTextEdit(*controls.name, controls.name->GetStyle(), kNameRect, names_[static_cast<std::size_t>(selected_)],
-                     0, ir::kNameLength);
+    g_.BeginTextEdit(*controls.name, controls.name->GetStyle(), kNameRect,
+                     names_[static_cast<std::size_t>(selected_)], 0, ir::kNameLength);
 }
 
 void IrLibraryPage::CommitName(const std::string& text) {
@@ -304,7 +317,7 @@ void IrLibraryPage::CommitName(const std::string& text) {
     const std::string name = Trimmed(text);
     const auto i = static_cast<std::size_t>(selected_);
     // A name of blanks only would read as an empty slot; the same name changes nothing.
-    if (name.empty() || (name == names_[i] && cached_[i])) return;
+    if (name.empty() || name == names_[i]) return;
     if (!Connected() || !HasWiring()) {
         g_.AskUser(kRenameOffline, "", AskButtons::Ok);
         return;
@@ -381,9 +394,10 @@ void IrLibraryPage::Fail(const Waiting& w, const char* why) {
 
 bool IrLibraryPage::NeedsTicks() const {
     // The chosen slot may wait for its turn to be read (another transfer runs).
-    const bool selectionWaits = open_ && selected_ >= 0 && !curveShown_ && unanswered_ != selected_ && Connected();
-    return downloading_ >= 0 || namingBank_ >= 0 || sendingRename_ >= 0 || !waiting_.empty() || selectionWaits ||
-           (open_ && Connected() != lastConnected_);
+    const bool selectionWaits =
+        open_ && selected_ >= 0 && !curveShown_ && unanswered_ != selected_ && Connected();
+    return downloading_ >= 0 || namingBank_ >= 0 || sendingRename_ >= 0 || !waiting_.empty() ||
+           selectionWaits || (open_ && Connected() != lastConnected_);
 }
 
 void IrLibraryPage::Idle() {
@@ -540,11 +554,13 @@ void AddIrLibraryPage(PageBuilder& b) {
 
     for (int r = 1; r < IrLibraryPage::kRows; r += 2) {
         const float top = kTableTop + kTablePitch * static_cast<float>(r);
-        b.g.AddControl(std::make_unique<PanelControl>(Rect{kTableLeft - 10, top, kTableRight, top + kTablePitch}, kStripe),
+        b.g.AddControl(std::make_unique<PanelControl>(
+                           Rect{kTableLeft - 10, top, kTableRight, top + kTablePitch}, kStripe),
                        kNoTag, group);
     }
     page->controls.highlight = b.g.AddControl(
-        std::make_unique<PanelControl>(Rect{kTableLeft - 10, kTableTop, kTableRight, kTableTop + kTablePitch}, kHighlight),
+        std::make_unique<PanelControl>(Rect{kTableLeft - 10, kTableTop, kTableRight, kTableTop + kTablePitch},
+                                       kHighlight),
         kNoTag, group);
 
     const TextStyle number = b.styles.irRow.WithSize(22).WithColour(kDim);
@@ -552,18 +568,19 @@ void AddIrLibraryPage(PageBuilder& b) {
     const TextStyle users = b.styles.body.WithSize(20).WithColour(kLight).WithVAlign(VAlign::Middle);
     for (int r = 0; r < IrLibraryPage::kRows; ++r) {
         const float top = kTableTop + kTablePitch * static_cast<float>(r) + (kTablePitch - kCellHeight) / 2.f;
-        page->controls.slotCells[r] =
-            b.Text({kTableLeft, top, kSlotRight, top + kCellHeight}, "", number, group, kTagIrLibrarySlotCells + r);
-        page->controls.nameCells[r] =
-            b.Text({kNameLeft, top, kNameRight, top + kCellHeight}, "", name, group, kTagIrLibraryNameCells + r);
-        page->controls.usersCells[r] =
-            b.Text({kUsersLeft, top, kTableRight - 10, top + kCellHeight}, "", users, group, kTagIrLibraryUsersCells + r);
+        page->controls.slotCells[r] = b.Text({kTableLeft, top, kSlotRight, top + kCellHeight}, "", number,
+                                             group, kTagIrLibrarySlotCells + r);
+        page->controls.nameCells[r] = b.Text({kNameLeft, top, kNameRight, top + kCellHeight}, "", name, group,
+                                             kTagIrLibraryNameCells + r);
+        page->controls.usersCells[r] = b.Text({kUsersLeft, top, kTableRight - 10, top + kCellHeight}, "",
+                                              users, group, kTagIrLibraryUsersCells + r);
         page->controls.nameCells[r]->SetElide(true);
         page->controls.usersCells[r]->SetElide(true);
     }
     page->controls.surface = b.g.AddControl(
         std::make_unique<IrLibraryListSurface>(
-            Rect{kTableLeft - 10, kTableTop, kTableRight, kTableTop + kTablePitch * IrLibraryPage::kRows}, kTablePitch,
+            Rect{kTableLeft - 10, kTableTop, kTableRight, kTableTop + kTablePitch * IrLibraryPage::kRows},
+            kTablePitch,
             [weak](Control*) {
                 if (auto p = weak.lock()) p->ListEvent();
             }),
@@ -571,8 +588,9 @@ void AddIrLibraryPage(PageBuilder& b) {
 
     VectorStyle bar = b.styles.base.WithRoundness(0.2f).WithShowLabel(false).WithShowValue(false);
     bar.hideCursor = false;
-    auto* scroll = b.g.AddControl(std::make_unique<VectorSliderControl>(kScrollBar, kNoParam, "", bar, true, 40.f),
-                                  kTagIrLibraryScroll, group);
+    auto* scroll =
+        b.g.AddControl(std::make_unique<VectorSliderControl>(kScrollBar, kNoParam, "", bar, true, 40.f),
+                       kTagIrLibraryScroll, group);
     scroll->SetValue(1.0);
     scroll->SetOnAction([weak](Control*) {
         if (auto p = weak.lock()) p->ScrollBarMoved();
@@ -580,10 +598,11 @@ void AddIrLibraryPage(PageBuilder& b) {
     page->controls.scrollBar = scroll;
 
     b.Text({kDetailLeft, 222, kDetailRight, 248}, kNoSelection,
-           b.styles.panelText.WithSize(18).WithAlign(HAlign::Near).WithColour(kLight), group, kTagIrLibraryHeading);
-    auto* field = b.g.AddControl(
-        std::make_unique<IrLibraryNameField>(kNameRect, "", b.styles.irRow.WithSize(34).WithVAlign(VAlign::Middle)),
-        kTagIrLibraryName, group);
+           b.styles.panelText.WithSize(18).WithAlign(HAlign::Near).WithColour(kLight), group,
+           kTagIrLibraryHeading);
+    auto* field = b.g.AddControl(std::make_unique<IrLibraryNameField>(
+                                     kNameRect, "", b.styles.irRow.WithSize(34).WithVAlign(VAlign::Middle)),
+                                 kTagIrLibraryName, group);
     field->SetElide(true);
     field->SetOnCommit([weak](const std::string& text) {
         if (auto p = weak.lock()) p->CommitName(text);
@@ -601,8 +620,9 @@ void AddIrLibraryPage(PageBuilder& b) {
     b.Button({kDetailLeft + 220, 860, kDetailLeft + 420, 910}, "EXPORT WAV", b.styles.button, group,
              act(&IrLibraryPage::ExportWav), kTagIrLibraryExport);
     b.Text({kDetailLeft, 920, kDetailRight, 948}, "", small.WithColour(kDim), group, kTagIrLibraryReason);
-    b.Button({kDetailRight - 200, 1076, kDetailRight, 1126}, "CLOSE", b.styles.button, group,
-             [](EditorUi& u) { u.CloseIrLibrary(); }, kTagIrLibraryClose);
+    b.Button(
+        {kDetailRight - 200, 1076, kDetailRight, 1126}, "CLOSE", b.styles.button, group,
+        [](EditorUi& u) { u.CloseIrLibrary(); }, kTagIrLibraryClose);
 
     b.g.HideGroup(group);
 }

@@ -11,7 +11,8 @@ namespace tolvane::testing {
 namespace {
 
 std::string NameIn(const sim::IrData& record) {
-    return ir::TrimName(std::string(record.begin() + ir::kNameOffset, record.begin() + ir::kNameOffset + ir::kNameLength));
+    return ir::TrimName(
+        std::string(record.begin() + ir::kNameOffset, record.begin() + ir::kNameOffset + ir::kNameLength));
 }
 
 // The names of bank 0 read while the slot view shows bank 1: the library
@@ -57,7 +58,8 @@ TEST(WiredIrLibrary, RenameResendsTheRecordAndTouchesOnlyTheSlotsRows) {
 
     const sim::IrData& stored = side.pedal.State().userIrs[3];
     EXPECT_EQ(NameIn(stored), "Greenback Dark");
-    EXPECT_TRUE(std::equal(stored.begin() + ir::kSamplesOffset, stored.end(), record.begin() + ir::kSamplesOffset));
+    EXPECT_TRUE(
+        std::equal(stored.begin() + ir::kSamplesOffset, stored.end(), record.begin() + ir::kSamplesOffset));
     EXPECT_EQ(side.tolvane->Transfers().slotViewName(3), "Greenback Dark");
     for (std::size_t i = mark; i < side.screen.calls.size(); ++i)
         EXPECT_EQ(side.screen.calls[i].find("text 69"), std::string::npos) << side.screen.calls[i];

@@ -53,7 +53,9 @@ protected:
     }
     IrLibraryPage& Page() { return *pages->irLibrary; }
     // On show (the row highlight alone stays hidden while no slot is chosen).
-    bool LibraryShown() { return Page().IsOpen() && !Hidden(ui::kTagIrLibraryClose) && !Hidden(ui::kTagIrLibraryRename); }
+    bool LibraryShown() {
+        return Page().IsOpen() && !Hidden(ui::kTagIrLibraryClose) && !Hidden(ui::kTagIrLibraryRename);
+    }
     // The pedal answers and the page's idle step sees the answers, until
     // nothing is left to wait for.
     void Settle() {
@@ -174,7 +176,8 @@ TEST_F(IrLibraryTest, RenameReachesThePedalsRecordAndTheRows) {
 
     const sim::IrData& after = pedal.State().userIrs[1];
     EXPECT_EQ(NameIn(after), ir::PadName("Brown Tone 1x12"));
-    EXPECT_TRUE(std::equal(after.begin() + ir::kSamplesOffset, after.end(), before.begin() + ir::kSamplesOffset));
+    EXPECT_TRUE(
+        std::equal(after.begin() + ir::kSamplesOffset, after.end(), before.begin() + ir::kSamplesOffset));
     EXPECT_EQ(after[ir::kGainOffset], before[ir::kGainOffset]);
     EXPECT_EQ(NameCell(1), "Brown Tone 1x12");
     EXPECT_EQ(Text(ui::kTagIrLibraryName), "Brown Tone 1x12");
