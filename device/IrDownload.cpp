@@ -36,6 +36,10 @@ void IrDownload::ShowBank(int bank) {
             hooks_.setSlotViewRow(row, hooks_.userIrName(bank * kSlotsPerBank + row));
     if (hooks_.setSlotViewRowChosen && selected >= 0 && selected / kSlotsPerBank == bank)
         hooks_.setSlotViewRowChosen(selected % kSlotsPerBank, true);
+    RequestNames(bank);
+}
+
+void IrDownload::RequestNames(int bank) {
     const auto message = sysex::BuildRequestIrNameBlock(static_cast<std::uint8_t>(kBlocksPerBank * bank));
     sender_.SendSysEx(message.data(), message.size());
 }
@@ -44,6 +48,8 @@ void IrDownload::OnNameBlock(const sysex::SysexBlockView& block) {
     if (block.Byte6() != sysex::kPayloadMarker || !block.ChecksumValid()) return;
     const int f = block.Index();
     const int firstRow = (f & (kBlocksPerBank - 1)) * static_cast<int>(sysex::kNamesPerIrNameBlock);
+    const int bank = f / kBlocksPerBank;
+    const bool shown = !hooks_.shownBank || hooks_.shownBank() == bank;
     for (int i = 0; i < static_cast<int>(sysex::kNamesPerIrNameBlock); ++i) {
         // Seen in place or written into a fixed buffer: this runs on the clock.
         std::string_view name = sysex::NameView(block.NameAt(i));
@@ -52,7 +58,8 @@ void IrDownload::OnNameBlock(const sysex::SysexBlockView& block) {
             const int n = std::snprintf(empty, sizeof empty, "Empty Slot %d", firstRow + 1 + i);
             name = std::string_view(empty, static_cast<std::size_t>(std::max(n, 0)));
         }
-        if (hooks_.setSlotViewRow) hooks_.setSlotViewRow(firstRow + i, name);
+        if (shown && hooks_.setSlotViewRow) hooks_.setSlotViewRow(firstRow + i, name);
+        if (hooks_.pedalIrName) hooks_.pedalIrName(bank * kSlotsPerBank + firstRow + i, name);
     }
     if (((f + 1) & (kBlocksPerBank - 1)) != 0) {
         const auto message = sysex::BuildRequestIrNameBlock(static_cast<std::uint8_t>(f + 1));

@@ -4,6 +4,8 @@
 //
 // Entry points and who calls them:
 //   ShowBank         user-interface thread: a change of parameter 77 "Custom IR Bank".
+//   RequestNames     user-interface thread: the IR library asks for the names
+//                    of a bank without showing it (the chain reads all four blocks).
 //   OnNameBlock      inbound thread: IR name block (0x6B), routed while connected.
 //   RequestIr        any thread: periodic task step 1 (the deferred request),
 //                    the Preset dump handling, the backup export, and itself.
@@ -35,6 +37,11 @@ namespace tolvane {
 struct IrDownloadHooks {
     // Row 0..31 of the IR slot view shows text (also called on the clock).
     std::function<void(int row, std::string_view text)> setSlotViewRow;
+    // The bank the IR slot view shows; a name block of another bank leaves
+    // its rows alone. Unset: every block reaches the rows.
+    std::function<int()> shownBank;
+    // The pedal's name for a user IR slot, from a name block (on the clock).
+    std::function<void(int slot, std::string_view name)> pedalIrName;
     // Row 0..31 of the IR slot view drawn as chosen or not.
     std::function<void(int row, bool chosen)> setSlotViewRowChosen;
     // UserIrNames[slot].
@@ -59,6 +66,7 @@ public:
     IrDownload(ISysExSender& sender, IEditorSeam& editor, IIrFiles& files, IrDownloadHooks hooks = {});
 
     void ShowBank(int bank);
+    void RequestNames(int bank);
     void OnNameBlock(const sysex::SysexBlockView& block);
     void RequestIr(int number);
     // Written: the record was stored; Dropped: its stream checksum did not match.

@@ -193,6 +193,10 @@ bool Tolvane::HandleEditorCommand(EditorCommand command) {
     return display_.editorCommand && display_.editorCommand(command);
 }
 
+bool Tolvane::OpenIrLibrary() {
+    return EditorOpen() && display_.openIrLibrary && display_.openIrLibrary();
+}
+
 namespace {
 
 // The user-IR slot number reaches the pedal in two steps, the second after

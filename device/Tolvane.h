@@ -138,6 +138,8 @@ struct DisplayCallPoints {
     // The editor's keys that the pages act on (preset stepping, saving,
     // preset files, closing an overlay); true when handled.
     std::function<bool(EditorCommand)> editorCommand;
+    // File > IR Library: the pages open their IR library; false without pages.
+    std::function<bool()> openIrLibrary;
 };
 
 class Tolvane : public AppPlugin, private IInboundHandler {
@@ -173,6 +175,9 @@ public:
     bool RequestManual() override;
     void HandleMenuCommand(MenuCommand command) override;
     bool HandleEditorCommand(EditorCommand command) override;
+    // File > IR Library: the IR library page over the editor; false when no
+    // editor is open to show it.
+    bool OpenIrLibrary();
     // The pedal's own values (preset, global settings, knob CC numbers) are
     // undoable; the editor's selections, list positions and the two-step
     // user-IR numbers are not.

@@ -160,6 +160,39 @@ void TransferWiring::SetSlotViewRow(int row, std::string_view text) {
     if (plugin_.Display().irSlotViewChanged) plugin_.Display().irSlotViewChanged(row);
 }
 
+std::optional<std::string> TransferWiring::PedalIrName(int slot) const {
+    if (slot < 0 || slot >= kShownUserIrSlots) return std::nullopt;
+    const RowText entry = pedalNames_[static_cast<std::size_t>(slot)].Load();
+    if (!entry.set) return std::nullopt;
+    return std::string(FieldView(entry.text, sizeof entry.text));
+}
+
+void TransferWiring::RenameUserIr(int slot, const ir::RecordBytes& record, const std::string& name) {
+    const std::string padded = ir::PadName(name);
+    ir::RecordBytes renamed = record;
+    std::copy(padded.begin(), padded.end(), renamed.begin() + ir::kNameOffset);
+    renaming_ = true;
+    upload_.SetSelectedSlot(slot);
+    upload_.StoreAndSendRecord(renamed, slot);
+    renaming_ = false;
+    // Written or not, the rows show what the cache now holds.
+    ShowUserIrName(slot);
+}
+
+void TransferWiring::ShowUserIrName(int slot) {
+    const NameText held = plugin_.cache_.UserIrName(slot);
+    const std::string shown = FieldText(held.data(), held.size());
+    if (slot / kSlotsPerBank == Param(kParamCustomIrBank)) SetSlotViewRow(slot % kSlotsPerBank, shown);
+    const bool open = plugin_.Screen().IsEditorOpen();
+    auto follow = [&](int modeIndex, int highIndex, int lowIndex, int which, ControlTag tag) {
+        if (Param(modeIndex) == 0 || UserIrNumber(highIndex, lowIndex) != slot) return;
+        plugin_.SetIrNameText(which, shown);
+        if (open) plugin_.Screen().SetTextByTag(tag, shown);
+    };
+    follow(kParamIrMode7, kParamUserIr7PresetMsb, kParamUserIr7Preset, 0, link::kTagIrName7);
+    follow(kParamIrMode8, kParamUserIr8PresetMsb, kParamUserIr8Preset, 1, link::kTagIrName8);
+}
+
 std::string TransferWiring::SlotViewName(int slot) {
     return std::string(SlotViewTextOf(slot).View());
 }
@@ -203,6 +236,7 @@ void TransferWiring::FactoryIrWritten(int factoryIndex) {
 IrUploadHooks TransferWiring::UploadHooks() {
     IrUploadHooks h;
     h.irEditTarget = [this] {
+        if (renaming_.load()) return 0;
         if (plugin_.irEditTargetA_.load()) return 7;
         return plugin_.irEditTargetB_.load() ? 8 : 0;
     };
@@ -228,6 +262,15 @@ IrUploadHooks TransferWiring::UploadHooks() {
 IrDownloadHooks TransferWiring::DownloadHooks() {
     IrDownloadHooks h;
     h.setSlotViewRow = [this](int row, std::string_view text) { SetSlotViewRow(row, text); };
+    h.shownBank = [this] { return Param(kParamCustomIrBank); };
+    h.pedalIrName = [this](int slot, std::string_view text) {
+        if (slot < 0 || slot >= kShownUserIrSlots) return;
+        RowText entry;
+        entry.set = true;
+        text.copy(entry.text, sizeof entry.text - 1);
+        pedalNames_[static_cast<std::size_t>(slot)].Store(entry);
+        pedalNamesArrived_.fetch_add(1);
+    };
     h.userIrName = [this](int slot) { return FromNameText(plugin_.cache_.UserIrName(slot)); };
     h.selectedSlot = [this] { return upload_.SelectedSlot(); };
     h.factoryIrWritten = [this](int k) { FactoryIrWritten(k); };

@@ -31,8 +31,10 @@
 #include "device/TransferBuffer.h"
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -62,6 +64,8 @@ struct TransferFiles {
 class TransferWiring {
 public:
     static constexpr int kSlotViewRows = 32;
+    // The user IR slots the editor shows: eight custom banks and the factory bank.
+    static constexpr int kShownUserIrSlots = 288;
 
     // Fills plugin.Transfers(); the plug-in outlives the wiring.
     TransferWiring(Tolvane& plugin, TransferFiles files);
@@ -78,6 +82,25 @@ public:
     std::string SlotViewName(int slot);
     // The same without allocating, for the clock thread.
     SlotViewText SlotViewTextOf(int slot);
+
+    // The name the pedal's name blocks gave a user IR slot (0..287), whatever
+    // bank the slot view shows; nullopt until one arrived. The count grows
+    // with every name that arrives, so a reader can tell that there are new ones.
+    std::optional<std::string> PedalIrName(int slot) const;
+    int PedalNamesArrived() const { return pedalNamesArrived_.load(); }
+
+    // User-interface thread: user IR slot's record goes to the cache and the
+    // pedal again under a new name (the pedal has no message that writes a
+    // name alone), and every row that shows the slot's name follows: the IR
+    // slot view, and the IR page's rows 7 and 8 where the current preset
+    // plays the slot.
+    void RenameUserIr(int slot, const ir::RecordBytes& record, const std::string& name);
+    // Those rows show the name the cache holds for the slot now (after an
+    // upload that failed, the cache has its earlier record back).
+    void ShowUserIrName(int slot);
+
+    // The data folder the library's files live in.
+    const std::string& DataFolder() const { return files_.dataFolder; }
 
 private:
     void FillCallPoints();
@@ -105,6 +128,13 @@ private:
         char text[ir::kNameLength + 16] = {};
     };
     std::array<Snapshot<RowText>, kSlotViewRows> rows_;
+    // The pedal's names of every shown slot: written by name blocks (audio
+    // thread), read by the IR library (user-interface thread).
+    std::array<Snapshot<RowText>, kShownUserIrSlots> pedalNames_;
+    std::atomic<int> pedalNamesArrived_{0};
+    // A rename re-sends a record for no IR position: the upload must not
+    // take it for a new IR of the position last imported into.
+    std::atomic<bool> renaming_{false};
     // Ids of the steps queued to the user-interface thread.
     int refreshAction_ = -1;
     int loadSecondIrAction_ = -1;

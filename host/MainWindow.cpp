@@ -1,6 +1,7 @@
 #include "host/MainWindow.h"
 
 #include "device/LinkTags.h"
+#include "device/Tolvane.h"
 #include "host/SettingsDialog.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/CanvasEditorControls.h"
@@ -98,6 +99,10 @@ void MainWindow::BuildMenus() {
     command(file, "&Export All Presets from Ostrel ...", MenuCommand::ExportAllPresets);
     connect(file->addAction("Export Preset &Sheet..."), &QAction::triggered, this,
             [&plugin] { plugin.HandleEditorCommand(EditorCommand::ExportPresetSheet); });
+    // The IR library is a page of the editor, which a plug-in without the
+    // device link does not have.
+    if (auto* link = dynamic_cast<Tolvane*>(&plugin))
+        connect(file->addAction("IR &Library\u2026"), &QAction::triggered, this, [link] { link->OpenIrLibrary(); });
     file->addSeparator();
     command(file, "&Firmware Update...", MenuCommand::FirmwareUpdate);
     command(file, "&Clear Cache Data", MenuCommand::ClearCacheData);

@@ -326,6 +326,9 @@ void AddIrSectionPanel(PageBuilder& b) {
     const TextStyle value = b.styles.irValue.WithSize(22);
     b.Text({905, 1077, 955, 1127}, "0.00", value, kGroupIr, kTagIrGainValue7);
     b.Text({905, 1127, 955, 1161}, "0.00", value, kGroupIr, kTagIrGainValue8);
+    // The IR library: every user IR slot, its name and the presets that play it.
+    b.Button({905, 660, 1055, 700}, "LIBRARY", b.styles.ButtonAt(16), kGroupIr,
+             [](EditorUi& u) { u.OpenIrLibrary(); }, kTagIrLibraryOpen);
     // The user-IR controls wait for their MODE switch.
     for (ControlTag tag : {kTagIrGainKnob7, kTagIrImport7, kTagIrGainKnob8, kTagIrImport8})
         b.g.ControlByTag(tag)->SetDisabled(true);

@@ -59,7 +59,8 @@ void EditorUi::StepPresetsByKey(int steps) {
     const Control* sw = ByTag(steps > 0 ? kTagUpSwitch : kTagDownSwitch);
     if (!sw || sw->IsHidden() || sw->IsDisabled() || GroupShown(kGroupGlobalSettings) ||
         GroupShown(kGroupKnobCc) || GroupShown(kGroupProgramMap) || GroupShown(kGroupJacks) ||
-        GroupShown(kGroupFirmwareUpdate) || GroupShown(kGroupAbout) || GroupShown(kGroupCustomIr))
+        GroupShown(kGroupFirmwareUpdate) || GroupShown(kGroupAbout) || GroupShown(kGroupCustomIr) ||
+        GroupShown(kGroupIrLibrary) || GroupShown(kGroupDifferences))
         return;
     if (!MayLeaveEditedPreset()) return;
     const int direction = steps > 0 ? 1 : -1;
@@ -106,6 +107,10 @@ bool EditorUi::CloseTopmost() {
     }
     if (GroupShown(kGroupDifferences)) {
         g->HideGroup(kGroupDifferences);
+        return true;
+    }
+    if (GroupShown(kGroupIrLibrary)) {
+        CloseIrLibrary();
         return true;
     }
     if (GroupShown(kGroupCustomIr)) {

@@ -5,6 +5,7 @@
 
 #include "device/Tolvane.h"
 #include "toolkit/Canvas.h"
+#include "ui/IrLibraryPage.h"
 #include "ui/PageBuilder.h"
 #include "ui/Readouts.h"
 
@@ -41,6 +42,10 @@ void InstallCallPoints(Tolvane& plugin, const std::shared_ptr<EditorUi>& ui) {
     display.idleDisplay = [ui] { ui->IdleDisplay(); };
     display.idleDisplayNeedsTicks = [ui] { return ui->IdleDisplayNeedsTicks(); };
     display.editorCommand = [ui](EditorCommand command) { return ui->KeyCommand(command); };
+    display.openIrLibrary = [ui] {
+        ui->OpenIrLibrary();
+        return true;
+    };
     // The about picture is the pages' own; a transfer component may have
     // claimed the request already.
     if (!plugin.Transfers().requestAbout) plugin.Transfers().requestAbout = [ui] { return ui->ShowAbout(); };
@@ -106,6 +111,7 @@ std::shared_ptr<EditorUi> BuildEditorPages(Canvas& graphics, Tolvane& plugin, Pa
     AddNameAndStatus(b);    // 13
     AddFirmwarePage(b);     // 14
     AddSettingsPages(b);    // 15
+    AddIrLibraryPage(b);    // under the about picture and the progress panel
     AddAboutAndProgress(b); // 16
     AddCompare(b);
 

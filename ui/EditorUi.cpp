@@ -8,6 +8,7 @@
 #include "toolkit/Canvas.h"
 #include "toolkit/TextControls.h"
 #include "ui/DynamicsResponseGraph.h"
+#include "ui/IrLibraryPage.h"
 #include "ui/Readouts.h"
 
 #include <algorithm>
@@ -98,6 +99,7 @@ void EditorUi::Attach(Canvas& graphics) {
 void EditorUi::Detach() {
     canvas_.store(nullptr);
     controls = {};
+    irLibrary.reset();
 }
 
 int EditorUi::ParamInt(int index) const {
@@ -327,6 +329,7 @@ void EditorUi::IdleDisplay() {
         blinkPhase_ = 0;
         ShowNumber(true);
     }
+    if (irLibrary) irLibrary->Idle();
 }
 
 bool EditorUi::IdleDisplayNeedsTicks() const {
@@ -334,7 +337,7 @@ bool EditorUi::IdleDisplayNeedsTicks() const {
     const Control* number = ByTag(kTagNumberDisplay);
     return plugin_.PresetArrivals() != arrivalsSeen_ || upHeld_ || downHeld_ || plugin_.SaveArmed() ||
            saveWaitOver_ || blinkCounting_ || selectArmed_ || blinkPhase_ != 0 ||
-           (number && number->IsHidden());
+           (number && number->IsHidden()) || (irLibrary && irLibrary->NeedsTicks());
 }
 
 void EditorUi::BlinkStep(int period, int hidePhase, bool& armed) {

@@ -31,6 +31,7 @@
 #include <array>
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -45,6 +46,8 @@ class Tolvane;
 } // namespace tolvane
 
 namespace tolvane::ui {
+
+class IrLibraryPage;
 
 // What the pages hand to parts of the program that the plug-in does not
 // offer itself (file transfers, firmware). Empty functions do nothing.
@@ -107,6 +110,8 @@ public:
         std::array<TextControl*, kIrSlotsPerBank> irSlotRows{};
     };
     Controls controls;
+    // The IR library page, made by the builder with its controls.
+    std::shared_ptr<IrLibraryPage> irLibrary;
 
     // ---- 2. Display steps ---------------------------------------------------
     void ParamDisplay(int index);
@@ -138,6 +143,9 @@ public:
     void CloseFirmwarePage();
     void CloseGlobalSettings();
     void CloseCustomIrPicker();
+    // The IR library page over whatever is on show, and back (LIBRARY, File menu, CLOSE, Escape).
+    void OpenIrLibrary();
+    void CloseIrLibrary();
     // The about overlay when a window exists; false otherwise.
     bool ShowAbout();
     // COMPARE: the stored preset against the edit; the switch is lit while

@@ -1,12 +1,13 @@
 // What the buttons of the pages do, beyond the preset browser: voicing
-// buttons, the filter switch, the IR imports, the firmware page, closing
-// the overlays, and the preset sheet.
+// buttons, the filter switch, the IR imports, the firmware page, opening the
+// IR library, closing the overlays, and the preset sheet.
 
 #include "ui/EditorUi.h"
 
 #include "device/Tolvane.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/TextControls.h"
+#include "ui/IrLibraryPage.h"
 #include "ui/PresetSheet.h"
 
 #include <QImage>
@@ -101,6 +102,14 @@ void EditorUi::CloseCustomIrPicker() {
     for (TextControl* row : controls.irSlotRows)
         if (row) row->SetTextColour(kColourIrSlotRow);
     plugin_.SetIrEditTargets(false, false);
+}
+
+void EditorUi::OpenIrLibrary() {
+    if (irLibrary && canvas_.load()) irLibrary->Open();
+}
+
+void EditorUi::CloseIrLibrary() {
+    if (irLibrary) irLibrary->Close();
 }
 
 bool EditorUi::ShowAbout() {

@@ -80,6 +80,21 @@ inline constexpr ControlTag kTagDifferencesTitle = 2401;
 inline constexpr ControlTag kTagDifferenceRowFirst = 2410; // 2410 .. 2410 + kDifferenceRows - 1
 inline constexpr int kDifferenceRows = 44;                 // two columns of 22
 inline constexpr ControlTag kTagPresetRowFirst = link::kTagPresetRowFirst; // 1000 + slot
+// The IR library page, and the IR page's button that opens it.
+inline constexpr ControlTag kTagIrLibraryNote = 2100;
+inline constexpr ControlTag kTagIrLibraryRename = 2101;
+inline constexpr ControlTag kTagIrLibraryExport = 2102;
+inline constexpr ControlTag kTagIrLibraryClose = 2103;
+inline constexpr ControlTag kTagIrLibraryScroll = 2104;
+inline constexpr ControlTag kTagIrLibraryName = 2105;
+inline constexpr ControlTag kTagIrLibraryHeading = 2106;
+inline constexpr ControlTag kTagIrLibraryUsers = 2107;
+inline constexpr ControlTag kTagIrLibraryStatus = 2108;
+inline constexpr ControlTag kTagIrLibraryReason = 2109;
+inline constexpr ControlTag kTagIrLibraryOpen = 2110;
+inline constexpr ControlTag kTagIrLibrarySlotCells = 2120;  // + visible row 0..15
+inline constexpr ControlTag kTagIrLibraryNameCells = 2140;  // + visible row
+inline constexpr ControlTag kTagIrLibraryUsersCells = 2160; // + visible row
 
 // ---- Groups -----------------------------------------------------------------
 inline constexpr const char* kGroupBackground = "background";
@@ -118,6 +133,7 @@ inline constexpr const char* kGroupFirmwareProgress = link::kGroupFirmwareProgre
 inline constexpr const char* kGroupAbout = "aboutcontrols";
 inline constexpr const char* kGroupProgress = link::kGroupProgress;
 inline constexpr const char* kGroupDifferences = "differencescontrols";
+inline constexpr const char* kGroupIrLibrary = "irlibrary";
 
 // ---- Section pages ------------------------------------------------------------
 enum SectionPage : int {

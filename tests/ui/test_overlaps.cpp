@@ -129,6 +129,7 @@ TEST_F(Overlaps, NoInputControlLiesOverAnotherOnAnyPage) {
              plugin->CloseGlobalSettings();
          }},
         {"firmware", [&] { plugin->HandleMenuCommand(MenuCommand::FirmwareUpdate); }},
+        {"IR library", [&] { plugin->OpenIrLibrary(); }, [&] { pages->CloseIrLibrary(); }},
     };
     std::string found;
     for (const View& v : views) {
