@@ -18,9 +18,10 @@ namespace {
 constexpr Rect kWholeCanvas{0, 0, 1920, 1200};
 constexpr Rect kCompareButton{1075, 18, 1205, 63};
 constexpr Rect kDifferencesButton{1215, 18, 1385, 63};
-constexpr Rect kPanel{360, 120, 1560, 1100};
-constexpr float kRowTop = 230.f;
-constexpr float kRowHeight = 38.f;
+// Left of the response graph, which draws above what is added after it.
+constexpr Rect kPanel{290, 110, 1150, 1150};
+constexpr float kRowTop = 210.f;
+constexpr float kRowHeight = 40.f;
 constexpr int kRowsPerColumn = kDifferenceRows / 2;
 
 // The switch lit while the pedal plays the stored preset, as a section's tab.
@@ -48,14 +49,14 @@ void AddCompare(PageBuilder& b) {
     b.Button(kWholeCanvas, "", b.styles.backdrop, group, [](EditorUi& u) {
         if (Canvas* g = u.Graphics()) g->HideGroup(kGroupDifferences);
     });
-    b.g.AddControl(std::make_unique<PanelControl>(kPanel, Colour{235, 24, 24, 24}), kNoTag, group);
-    b.Text({kPanel.L + 40, kPanel.T + 20, kPanel.R - 40, kPanel.T + 90}, "",
-           b.styles.panelText.WithSize(36).WithAlign(HAlign::Near).WithVAlign(VAlign::Middle), group,
+    b.g.AddControl(std::make_unique<PanelControl>(kPanel, Colour{250, 24, 24, 24}), kNoTag, group);
+    b.Text({kPanel.L + 30, kPanel.T + 20, kPanel.R - 30, kPanel.T + 90}, "",
+           b.styles.panelText.WithSize(30).WithAlign(HAlign::Near).WithVAlign(VAlign::Middle), group,
            kTagDifferencesTitle);
-    const TextStyle row = b.styles.panelText.WithSize(24).WithAlign(HAlign::Near).WithVAlign(VAlign::Middle);
-    const float column = (kPanel.W() - 120.f) / 2.f;
+    const TextStyle row = b.styles.panelText.WithSize(20).WithAlign(HAlign::Near).WithVAlign(VAlign::Middle);
+    const float column = (kPanel.W() - 80.f) / 2.f;
     for (int i = 0; i < kDifferenceRows; ++i) {
-        const float x = kPanel.L + 40.f + (i < kRowsPerColumn ? 0.f : column + 40.f);
+        const float x = kPanel.L + 30.f + (i < kRowsPerColumn ? 0.f : column + 20.f);
         const float y = kRowTop + static_cast<float>(i % kRowsPerColumn) * kRowHeight;
         b.Text({x, y, x + column, y + kRowHeight}, "", row, group, kTagDifferenceRowFirst + i);
     }

@@ -111,9 +111,9 @@ std::shared_ptr<EditorUi> BuildEditorPages(Canvas& graphics, Tolvane& plugin, Pa
     AddNameAndStatus(b);    // 13
     AddFirmwarePage(b);     // 14
     AddSettingsPages(b);    // 15
+    AddCompare(b);          // its switches under every page that covers the header
     AddIrLibraryPage(b);    // under the about picture and the progress panel
     AddAboutAndProgress(b); // 16
-    AddCompare(b);
 
     // The value prompt of a knob with a read-out speaks the read-out's units.
     GiveKnobsTheirReadoutUnits(graphics);
