@@ -5,6 +5,7 @@
 
 #include "device/Tolvane.h"
 #include "toolkit/Canvas.h"
+#include "ui/IrPreview.h"
 #include "ui/PageBuilder.h"
 #include "ui/Readouts.h"
 
@@ -41,6 +42,14 @@ void InstallCallPoints(Tolvane& plugin, const std::shared_ptr<EditorUi>& ui) {
     display.idleDisplay = [ui] { ui->IdleDisplay(); };
     display.idleDisplayNeedsTicks = [ui] { return ui->IdleDisplayNeedsTicks(); };
     display.editorCommand = [ui](EditorCommand command) { return ui->KeyCommand(command); };
+    display.takesWavAt = [ui](float x, float y) { return ui->TakesWavAt(x, y); };
+    display.wavDropped = [ui](const std::string& path, float x, float y) { ui->DropWav(path, x, y); };
+    // A chosen WAV file is previewed while there is a window to show it in.
+    plugin.Transfers().previewIrFile = [ui](const std::string& path, int slot,
+                                            int irPosition) -> std::optional<WavLoad> {
+        if (!ui->Graphics()) return std::nullopt;
+        return ui->Preview().Open(path, slot, irPosition);
+    };
     // The about picture is the pages' own; a transfer component may have
     // claimed the request already.
     if (!plugin.Transfers().requestAbout) plugin.Transfers().requestAbout = [ui] { return ui->ShowAbout(); };
@@ -107,6 +116,7 @@ std::shared_ptr<EditorUi> BuildEditorPages(Canvas& graphics, Tolvane& plugin, Pa
     AddFirmwarePage(b);     // 14
     AddSettingsPages(b);    // 15
     AddAboutAndProgress(b); // 16
+    AddIrPreview(b);        // over every other overlay
 
     // The value prompt of a knob with a read-out speaks the read-out's units.
     GiveKnobsTheirReadoutUnits(graphics);

@@ -8,6 +8,7 @@
 #include "toolkit/Canvas.h"
 #include "toolkit/TextControls.h"
 #include "ui/DynamicsResponseGraph.h"
+#include "ui/IrPreview.h"
 #include "ui/Readouts.h"
 
 #include <algorithm>
@@ -86,10 +87,13 @@ bool DisplayUsesUserPositions(int irValue) {
 // ---- 1. Construction and the drawing context ------------------------------------
 
 EditorUi::EditorUi(Tolvane& plugin, PageHooks hooks)
-    : plugin_(plugin), hooks_(std::move(hooks)), uiThread_(std::this_thread::get_id()) {
+    : plugin_(plugin), hooks_(std::move(hooks)), uiThread_(std::this_thread::get_id()),
+      preview_(std::make_unique<IrPreview>(*this)) {
     firstVisible_.store(kLastFirstVisible - ParamInt(kParamScroll));
     autoFilterOn_.store(ParamInt(kParamAutoFilterOn) != 0);
 }
+
+EditorUi::~EditorUi() = default;
 
 void EditorUi::Attach(Canvas& graphics) {
     canvas_.store(&graphics);
@@ -98,6 +102,7 @@ void EditorUi::Attach(Canvas& graphics) {
 void EditorUi::Detach() {
     canvas_.store(nullptr);
     controls = {};
+    preview_->controls = {};
 }
 
 int EditorUi::ParamInt(int index) const {
