@@ -97,7 +97,8 @@ WavLoad IrPreview::Open(const std::string& path, int slot, int irPosition) {
         channel.shrink_to_fit();
     }
     audio_ = std::move(*audio);
-    name_ = ir::TrimName(IrUpload::NameFromPath(path));
+    fileName_ = ir::TrimName(IrUpload::NameFromPath(path));
+    name_ = fileName_;
     slot_ = slot;
     irPosition_ = irPosition;
     choices_ = IrConvertChoices{};
@@ -178,7 +179,9 @@ void IrPreview::Close() {
 // ---- 2. Choices ------------------------------------------------------------------------
 
 void IrPreview::SetName(const std::string& name) {
-    name_ = ir::TrimName(ir::PadName(name));
+    // A name cleared away is the file's again.
+    const std::string trimmed = ir::TrimName(ir::PadName(name));
+    name_ = trimmed.find_first_not_of(' ') == std::string::npos ? fileName_ : trimmed;
     if (controls.name && controls.name->GetStr() != name_) controls.name->SetStr(name_);
 }
 

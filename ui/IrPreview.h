@@ -67,6 +67,7 @@ public:
     void Cancel();
 
     // ---- 2. Choices (each redraws the curve and the level at once) --------------
+    // At most 32 characters; a blank name is the file's.
     void SetName(const std::string& name);
     void SetChannel(IrChannel channel);
     void SetFade(bool on);
@@ -132,6 +133,8 @@ private:
     bool open_ = false;
     WavAudio audio_;
     WavFacts facts_;
+    // The name the file gives, and the one the slot will carry.
+    std::string fileName_;
     std::string name_;
     int slot_ = 0;
     int irPosition_ = 0;

@@ -113,6 +113,8 @@ TEST_F(IrPreviewTest, ImportOnlyPreviewsAndEveryWayOutLeavesAllAsItWas) {
         EXPECT_TRUE(SentSince(mark).empty());
         EXPECT_EQ(Text(ui::kTagIrPreviewName), "MyCab_Bright");
         EXPECT_EQ(Text(ui::kTagIrPreviewFile), "MyCab_Bright.wav");
+        TypeName("   ");
+        EXPECT_EQ(Text(ui::kTagIrPreviewName), "MyCab_Bright") << "a blank name is the file's";
         EXPECT_EQ(Text(ui::kTagIrPreviewFacts), "44100 Hz \xC2\xB7 stereo \xC2\xB7 0.03 s");
         EXPECT_EQ(Text(ui::kTagIrPreviewTarget).rfind("LOADS INTO Custom Bank 1 \xC2\xB7 slot 8", 0), 0u);
         EXPECT_EQ(Text(ui::kTagIrPreviewSharers),
