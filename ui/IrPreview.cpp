@@ -283,7 +283,13 @@ void IrPreview::Recompute() {
     if (!open_) return;
     samples_ = ConvertIr(audio_, choices_);
     gain_ = match_ && replaced_ ? LoudnessMatchedGain(samples_, *replaced_) : ir::ComputeGain(samples_);
-    if (controls.graph) controls.graph->SetWav(samples_.data());
+    if (controls.graph) {
+        // The curve of what the pedal plays: the earlier conversion keeps
+        // samples past the cut, which the pedal never gets.
+        IrSampleBuffer played = samples_;
+        std::fill(played.begin() + ir::kSamples, played.end(), 0.0);
+        controls.graph->SetWav(played.data());
+    }
     if (controls.level) {
         char text[32];
         std::snprintf(text, sizeof text, "%.1f dB", 20.0 * std::log10(std::max(gain_, 1e-6)));
