@@ -60,28 +60,50 @@ void IrUpload::ImportWav(int slot, int irPosition) {
         directory = lastWavPath_.substr(0, slash);
     const std::string path = editor_.AskForFile(FileAction::Open, "wav", directory, "");
     if (path.empty()) return;
+    ImportWavFile(path, slot, irPosition);
+}
+
+void IrUpload::ImportWavFile(const std::string& path, int slot, int irPosition) {
     lastWavPath_ = path;
+    // The preview reads the file itself and waits for the user's LOAD.
+    if (hooks_.previewWav) {
+        if (const std::optional<WavLoad> shown = hooks_.previewWav(path, slot, irPosition)) {
+            Refused(*shown);
+            return;
+        }
+    }
     // Read aside: the shared buffer is what the IR display draws, and the
     // user may still decline below.
     IrSampleBuffer read{};
-    switch (files_.ParseWav(path, read)) {
+    if (Refused(files_.ParseWav(path, read))) return;
+    LoadPrepared(slot, irPosition, read, NameFromPath(path), ir::ComputeGain(read));
+}
+
+bool IrUpload::Refused(WavLoad load) {
+    switch (load) {
     case WavLoad::Ok:
-        break;
+        return false;
     case WavLoad::Rejected:
         editor_.AskUser(kWavRefused, "", AskButtons::Ok);
-        return;
+        return true;
     case WavLoad::TooLarge:
         editor_.AskUser(kWavTooLarge, "", AskButtons::Ok);
-        return;
+        return true;
     }
-    if (!OthersAgreeToLose(slot)) return;
+    return true;
+}
+
+bool IrUpload::LoadPrepared(int slot, int irPosition, const IrSampleBuffer& samples, const std::string& name,
+                            double gain) {
+    if (!OthersAgreeToLose(slot)) return false;
     // The preset's IR position follows the slot only now: before, the pedal
     // would point it at a slot that may never get this IR.
     selectedSlot_ = slot;
     if ((irPosition == 7 || irPosition == 8) && hooks_.pointPositionAt)
         hooks_.pointPositionAt(irPosition, slot);
-    samples_ = read;
-    StoreAndSendIr(NameFromPath(path), slot);
+    samples_ = samples;
+    StoreAndSend(ir::PadName(name), slot, gain);
+    return true;
 }
 
 bool IrUpload::OthersAgreeToLose(int slot) {

@@ -8,6 +8,10 @@
 //                      the slot and the IR position that is to use it) and the
 //                      IR slot view (after the caller set the slot with
 //                      SetSelectedSlot).
+//   ImportWavFile      user-interface thread: the same for a file already
+//                      chosen (dropped on an IR row).
+//   LoadPrepared       user-interface thread: the editor's preview of a WAV
+//                      file, when the user presses LOAD there.
 //   StoreAndSendIr     user-interface thread (ImportWav).
 //   StoreAndSendRecord user-interface thread (LoadPresetFile) and the inbound
 //                      thread (the second IR of a preset file, from IR
@@ -60,6 +64,12 @@ struct IrUploadHooks {
     // The numbers shown for the cached presets, other than the current one,
     // that play user IR slot at position 7 or 8.
     std::function<std::vector<int>(int slot)> otherPresetsUsing;
+    // The editor's preview of a chosen WAV file for slot and IR position: it
+    // reads the file and, when it can, shows what the pedal would get; its
+    // LOAD comes back as LoadPrepared. Answers how the file read (anything
+    // but Ok opened nothing), or nullopt when there is no preview to show:
+    // the file is then sent as read.
+    std::function<std::optional<WavLoad>(const std::string& path, int slot, int irPosition)> previewWav;
 };
 
 class IrUpload {
@@ -71,10 +81,20 @@ public:
     // cannot be read as WAV is refused with a message; nothing is stored or sent.
     void ImportWav() { ImportWav(selectedSlot_, 0); }
     // The same for slot, which becomes the selected slot only once the file
-    // is accepted. A user IR slot that other cached presets play is replaced
-    // only when the user agrees. Then IR position 7 or 8 (irPosition; 0:
-    // none) is pointed at the slot. Until then nothing is stored or sent.
+    // is accepted. With the editor's preview the file is shown there and
+    // nothing more happens until its LOAD (LoadPrepared); without one the
+    // file is loaded as read (LoadPrepared with the earlier conversion).
     void ImportWav(int slot, int irPosition);
+    // The same for a file already chosen.
+    void ImportWavFile(const std::string& path, int slot, int irPosition);
+
+    // What an accepted file leads to: a user IR slot that other cached
+    // presets play is replaced only when the user agrees (false: declined,
+    // nothing changed). Then IR position 7 or 8 (irPosition; 0: none) is
+    // pointed at the slot, and the samples (the first 1200 are sent) are
+    // stored under name (space-padded to 32) with gain and sent.
+    bool LoadPrepared(int slot, int irPosition, const IrSampleBuffer& samples, const std::string& name,
+                      double gain);
 
     // Builds the record of the first 1200 samples of the sample buffer under
     // name (space-padded to 32), writes the slot's cache file, packs it into
@@ -114,6 +134,8 @@ public:
 
 private:
     void StoreAndSend(const std::string& name, int slot, double gain);
+    // The refusal of a file that did not read; false for one that did.
+    bool Refused(WavLoad load);
     bool OthersAgreeToLose(int slot);
     void ShowProgress();
     void OnAssignmentDone();

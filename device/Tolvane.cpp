@@ -297,6 +297,19 @@ void Tolvane::ImportIrFile(int slot, int irPosition) {
     if (wiring_) wiring_->Upload().ImportWav(slot, irPosition);
 }
 
+void Tolvane::ImportIrFile(const std::string& path, int slot, int irPosition) {
+    if (wiring_) wiring_->Upload().ImportWavFile(path, slot, irPosition);
+}
+
+bool Tolvane::LoadPreparedIr(int slot, int irPosition, const IrSampleBuffer& samples, const std::string& name,
+                             double gain) {
+    return wiring_ && wiring_->Upload().LoadPrepared(slot, irPosition, samples, name, gain);
+}
+
+std::vector<int> Tolvane::OtherPresetsUsingUserIr(int slot) {
+    return wiring_ ? wiring_->OtherPresetsUsing(slot) : std::vector<int>{};
+}
+
 void Tolvane::LoadFirmware(const std::string& path) {
     if (wiring_) wiring_->Firmware().LoadFirmware(path);
 }

@@ -63,6 +63,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tolvane {
 
@@ -111,6 +112,11 @@ struct TransferCallPoints {
     std::function<void(int bank)> showIrBank;
     // The name the IR slot view shows for a user slot (empty when none).
     std::function<std::string(int slot)> slotViewName;
+    // The editor's preview of a WAV file chosen for user IR slot and IR
+    // position 7 or 8 (0: none): it reads the file and shows it until the
+    // user loads it (LoadPreparedIr) or cancels. Answers how the file read;
+    // nullopt when no preview can be shown (no window).
+    std::function<std::optional<WavLoad>(const std::string& path, int slot, int irPosition)> previewIrFile;
 
     // Menu commands 1, 5, 6 (firmware page, import all, export all) and About.
     std::function<void(MenuCommand)> menuCommand;
@@ -140,6 +146,10 @@ struct DisplayCallPoints {
     std::function<bool(EditorCommand)> editorCommand;
     // File > IR Library: the pages open their IR library; false without pages.
     std::function<bool()> openIrLibrary;
+    // A file dragged over the editor at canvas point (x, y): whether the
+    // pages take a WAV file there (IR rows 7 and 8), and the drop itself.
+    std::function<bool(float x, float y)> takesWavAt;
+    std::function<void(const std::string& path, float x, float y)> wavDropped;
 };
 
 class Tolvane : public AppPlugin, private IInboundHandler {
@@ -262,8 +272,20 @@ public:
 
     // The IMPORT buttons and the IR slot view: a WAV file for user IR slot;
     // once it is accepted, IR position 7 or 8 (irPosition; 0: none) of the
-    // current preset is pointed at the slot.
+    // current preset is pointed at the slot. With the editor's pages the file
+    // is previewed first, and only the preview's LOAD sends it.
     void ImportIrFile(int slot, int irPosition = 0);
+    // The same for a file already chosen (dropped on an IR row).
+    void ImportIrFile(const std::string& path, int slot, int irPosition);
+    // The preview's LOAD: a user IR slot other cached presets play is
+    // replaced only when the user agrees (false: declined, nothing changed);
+    // then the position is pointed at the slot and the samples are stored
+    // under name with gain and sent (IrUpload::LoadPrepared).
+    bool LoadPreparedIr(int slot, int irPosition, const IrSampleBuffer& samples, const std::string& name,
+                        double gain);
+    // The numbers shown for the cached presets other than the current one
+    // that play user IR slot.
+    std::vector<int> OtherPresetsUsingUserIr(int slot);
     // The "UPDATE FIRMWARE" button with the chosen image, and the page's "X".
     void LoadFirmware(const std::string& path);
     void CloseFirmwarePage();

@@ -211,6 +211,13 @@ SlotViewText TransferWiring::SlotViewTextOf(int slot) {
     return shown;
 }
 
+std::vector<int> TransferWiring::OtherPresetsUsing(int slot) {
+    std::vector<int> shown;
+    for (const int preset : files_.irFiles->PresetsUsingUserIr(slot))
+        if (preset != plugin_.CurrentPreset()) shown.push_back(plugin_.PatchOffset() + preset);
+    return shown;
+}
+
 // ---- 3. Hooks ------------------------------------------------------------------------------
 
 int TransferWiring::Param(int index) const {
@@ -250,11 +257,11 @@ IrUploadHooks TransferWiring::UploadHooks() {
     h.sendStorePreset = [this] { plugin_.StorePreset(); };
     h.loadSecondIr = [this] { plugin_.ScreenQueue().RunOnUi(loadSecondIrAction_); };
     h.pointPositionAt = [this](int position, int slot) { plugin_.TargetUserIrSlot(position == 7, slot); };
-    h.otherPresetsUsing = [this](int slot) {
-        std::vector<int> shown;
-        for (const int preset : files_.irFiles->PresetsUsingUserIr(slot))
-            if (preset != plugin_.CurrentPreset()) shown.push_back(plugin_.PatchOffset() + preset);
-        return shown;
+    h.otherPresetsUsing = [this](int slot) { return OtherPresetsUsing(slot); };
+    h.previewWav = [this](const std::string& path, int slot, int irPosition) -> std::optional<WavLoad> {
+        const auto& preview = plugin_.Transfers().previewIrFile;
+        if (!preview) return std::nullopt;
+        return preview(path, slot, irPosition);
     };
     return h;
 }

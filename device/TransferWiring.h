@@ -82,6 +82,9 @@ public:
     std::string SlotViewName(int slot);
     // The same without allocating, for the clock thread.
     SlotViewText SlotViewTextOf(int slot);
+    // The numbers shown for the cached presets, other than the current one,
+    // that play user IR slot at IR position 7 or 8 (user-interface thread).
+    std::vector<int> OtherPresetsUsing(int slot);
 
     // The name the pedal's name blocks gave a user IR slot (0..287), whatever
     // bank the slot view shows; nullopt until one arrived. The count grows

@@ -18,6 +18,9 @@ constexpr const char* kAudio = "audio";
 constexpr const char* kMidi = "midi";
 constexpr const char* kGui = "GUI";
 constexpr const char* kScale = "scale";
+constexpr const char* kIrConversion = "irconversion";
+constexpr const char* kEarlierConversion = "earlier";
+constexpr const char* kBandLimitedConversion = "bandlimited";
 
 // An unsigned key with the range the program offers for it and the value that
 // a missing or unusable text stands for. A number outside the range is
@@ -121,6 +124,14 @@ void WriteGuiScale(ProfileFile& f, float scale) {
     f.Set(kGui, kScale, text);
 }
 
+bool ReadDesignIrConversion(const ProfileFile& f) {
+    return f.Get(kGui, kIrConversion, kBandLimitedConversion) == kEarlierConversion;
+}
+
+void WriteDesignIrConversion(ProfileFile& f, bool on) {
+    f.Set(kGui, kIrConversion, on ? kEarlierConversion : kBandLimitedConversion);
+}
+
 SettingsFile SettingsFile::InDataFolder() {
     return SettingsFile(DataFolder() / kSettingsFileName);
 }
@@ -157,6 +168,19 @@ bool SettingsFile::SaveGuiScale(float scale) {
     ProfileFile file;
     file.Load(path_);
     WriteGuiScale(file, scale);
+    return file.Save(path_);
+}
+
+bool SettingsFile::LoadDesignIrConversion() {
+    ProfileFile file;
+    file.Load(path_);
+    return ReadDesignIrConversion(file);
+}
+
+bool SettingsFile::SaveDesignIrConversion(bool on) {
+    ProfileFile file;
+    file.Load(path_);
+    WriteDesignIrConversion(file, on);
     return file.Save(path_);
 }
 

@@ -48,6 +48,11 @@ void WriteHostSettings(ProfileFile& file, const HostSettings& settings);
 float ReadGuiScale(const ProfileFile& file);
 void WriteGuiScale(ProfileFile& file, float scale);
 
+// Whether the IR preview converts WAV files as the earlier editor did
+// (section "GUI", key "irconversion": "earlier", else the band-limited one).
+bool ReadDesignIrConversion(const ProfileFile& file);
+void WriteDesignIrConversion(ProfileFile& file, bool on);
+
 // settings.ini inside the data folder.
 class SettingsFile {
 public:
@@ -68,6 +73,8 @@ public:
     // The scale the file holds; nullopt when it holds none (a first start).
     std::optional<float> StoredGuiScale();
     bool SaveGuiScale(float scale);
+    bool LoadDesignIrConversion();
+    bool SaveDesignIrConversion(bool on);
 
 private:
     std::filesystem::path path_;

@@ -11,9 +11,12 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QScreen>
 #include <QTimer>
 
@@ -58,6 +61,9 @@ MainWindow::MainWindow(std::unique_ptr<AppHost> host, EditorHooks hooks)
     setMaximumSize(limits.maxWidth, limits.maxHeight);
     BuildMenus();
     OpenEditor();
+    // Files dragged from the file manager: the canvas takes none itself, so
+    // its drags come here and go to the pages with the canvas point.
+    setAcceptDrops(true);
     CentreOnScreen();
     if (!host_->SoundSystemOpened()) {
         canvas_->installEventFilter(this);
@@ -213,6 +219,56 @@ bool MainWindow::event(QEvent* e) {
         CentreOnScreen();
     }
     return QMainWindow::event(e);
+}
+
+std::optional<QPointF> MainWindow::CanvasPoint(const QPointF& windowPoint) const {
+    if (!canvas_ || canvas_->GetDrawScale() <= 0.f) return std::nullopt;
+    const QPointF local = canvas_->mapFrom(this, windowPoint);
+    if (!canvas_->rect().contains(local.toPoint())) return std::nullopt;
+    return local / canvas_->GetDrawScale();
+}
+
+std::optional<std::string> MainWindow::TakenWav(const QDropEvent& event) const {
+    const QMimeData* data = event.mimeData();
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !host_ || !hooks_.takesWavAt)
+        return std::nullopt;
+    const QUrl url = data->urls().front();
+    if (!url.isLocalFile() || QFileInfo(url.toLocalFile()).suffix().compare("wav", Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    const std::optional<QPointF> at = CanvasPoint(event.position());
+    if (!at || !hooks_.takesWavAt(host_->Plugin(), static_cast<float>(at->x()), static_cast<float>(at->y())))
+        return std::nullopt;
+    return url.toLocalFile().toStdString();
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    // Taken in, so that the moves follow; whether a drop lands is theirs.
+    const QMimeData* data = event->mimeData();
+    if (data && data->hasUrls() && data->urls().size() == 1 && data->urls().front().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (TakenWav(*event))
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const std::optional<std::string> path = TakenWav(*event);
+    if (!path || !hooks_.wavDropped) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    const QPointF at = *CanvasPoint(event->position());
+    // Handled once the drop has finished: the preview or a message may ask
+    // the user, and the file manager should not wait for that.
+    QTimer::singleShot(0, this, [this, path = *path, at] {
+        if (host_ && hooks_.wavDropped)
+            hooks_.wavDropped(host_->Plugin(), path, static_cast<float>(at.x()), static_cast<float>(at.y()));
+    });
 }
 
 void MainWindow::OpenEditor() {

@@ -13,10 +13,13 @@
 #include "host/AppHost.h"
 
 #include <QMainWindow>
+#include <QPointF>
 #include <QRect>
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace tolvane {
 
@@ -37,6 +40,10 @@ public:
         // Where the window may go, in logical pixels; unset: the free area
         // of the window's screen.
         std::function<QRect()> freeArea;
+        // A WAV file dragged from the file manager over the editor, at a
+        // point of the canvas: whether the pages take it there, and the drop.
+        std::function<bool(AppPlugin& plugin, float x, float y)> takesWavAt;
+        std::function<void(AppPlugin& plugin, const std::string& path, float x, float y)> wavDropped;
     };
 
     MainWindow(std::unique_ptr<AppHost> host, EditorHooks hooks = {});
@@ -55,8 +62,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
+    // The canvas point under a point of this window, in canvas units.
+    std::optional<QPointF> CanvasPoint(const QPointF& windowPoint) const;
+    // The one local WAV file a drag carries and the canvas takes where it
+    // is; nullopt for anything else.
+    std::optional<std::string> TakenWav(const QDropEvent& event) const;
     void BuildMenus();
     // Undo, redo and closing a page; stepping, saving and the preset files.
     void BuildEditAndPresetMenus();

@@ -1,5 +1,6 @@
 #include "host/PluginFactory.h"
 
+#include "host/HostSettings.h"
 #include "host/ProgramPlugin.h"
 #include "library/DataFolder.h"
 #include "toolkit/Canvas.h"
@@ -18,6 +19,10 @@ ui::PageHooks TransferButtons(ProgramPlugin& program) {
     hooks.savePresetFile = [&program] { program.SavePresetFile(); };
     hooks.loadFirmware = [&program](const std::string& path) { program.LoadFirmware(path); };
     hooks.closeFirmwarePage = [&program] { program.CloseFirmwarePage(); };
+    // The IR preview's choice of conversion is kept with the other settings.
+    const std::filesystem::path settings = program.Folder() / kSettingsFileName;
+    hooks.designIrConversion = [settings] { return SettingsFile(settings).LoadDesignIrConversion(); };
+    hooks.keepDesignIrConversion = [settings](bool on) { SettingsFile(settings).SaveDesignIrConversion(on); };
     return hooks;
 }
 
@@ -53,6 +58,14 @@ MainWindow::EditorHooks ProgramEditorHooks() {
     };
     hooks.closing = [](AppPlugin& plugin) {
         if (auto* program = dynamic_cast<ProgramPlugin*>(&plugin)) program->DetachEditor();
+    };
+    hooks.takesWavAt = [](AppPlugin& plugin, float x, float y) {
+        auto* program = dynamic_cast<ProgramPlugin*>(&plugin);
+        return program && program->Display().takesWavAt && program->Display().takesWavAt(x, y);
+    };
+    hooks.wavDropped = [](AppPlugin& plugin, const std::string& path, float x, float y) {
+        auto* program = dynamic_cast<ProgramPlugin*>(&plugin);
+        if (program && program->Display().wavDropped) program->Display().wavDropped(path, x, y);
     };
     return hooks;
 }

@@ -7,6 +7,7 @@
 #include "toolkit/Canvas.h"
 #include "toolkit/OverlayControls.h"
 #include "toolkit/TextEntryControl.h"
+#include "ui/IrPreview.h"
 
 #include <cstdlib>
 
@@ -19,6 +20,9 @@ constexpr int kPageStep = 10;
 } // namespace
 
 bool EditorUi::KeyCommand(EditorCommand command) {
+    // While the IR preview is open the keys leave the presets alone: the
+    // preview loads into a slot chosen for the preset it was opened on.
+    if (preview_->IsOpen() && command != EditorCommand::CloseOverlay) return true;
     switch (command) {
     case EditorCommand::PresetUp:
         StepPresetsByKey(1);
@@ -99,6 +103,11 @@ bool EditorUi::CloseTopmost() {
     }
     if (PopupMenuControl* popup = g->GetPopupMenuControl(); popup && popup->IsOpen()) {
         popup->Close();
+        return true;
+    }
+    // The IR preview lies over everything else; leaving it sends nothing.
+    if (preview_->IsOpen()) {
+        preview_->Cancel();
         return true;
     }
     if (GroupShown(kGroupAbout)) {

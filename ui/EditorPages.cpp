@@ -6,6 +6,7 @@
 #include "device/Tolvane.h"
 #include "toolkit/Canvas.h"
 #include "ui/IrLibraryPage.h"
+#include "ui/IrPreview.h"
 #include "ui/PageBuilder.h"
 #include "ui/Readouts.h"
 
@@ -45,6 +46,14 @@ void InstallCallPoints(Tolvane& plugin, const std::shared_ptr<EditorUi>& ui) {
     display.openIrLibrary = [ui] {
         ui->OpenIrLibrary();
         return true;
+    };
+    display.takesWavAt = [ui](float x, float y) { return ui->TakesWavAt(x, y); };
+    display.wavDropped = [ui](const std::string& path, float x, float y) { ui->DropWav(path, x, y); };
+    // A chosen WAV file is previewed while there is a window to show it in.
+    plugin.Transfers().previewIrFile = [ui](const std::string& path, int slot,
+                                            int irPosition) -> std::optional<WavLoad> {
+        if (!ui->Graphics()) return std::nullopt;
+        return ui->Preview().Open(path, slot, irPosition);
     };
     // The about picture is the pages' own; a transfer component may have
     // claimed the request already.
@@ -114,6 +123,7 @@ std::shared_ptr<EditorUi> BuildEditorPages(Canvas& graphics, Tolvane& plugin, Pa
     AddCompare(b);          // its switches under every page that covers the header
     AddIrLibraryPage(b);    // under the about picture and the progress panel
     AddAboutAndProgress(b); // 16
+    AddIrPreview(b);        // over every other overlay
 
     // The value prompt of a knob with a read-out speaks the read-out's units.
     GiveKnobsTheirReadoutUnits(graphics);

@@ -9,6 +9,7 @@
 #include "toolkit/TextControls.h"
 #include "ui/DynamicsResponseGraph.h"
 #include "ui/IrLibraryPage.h"
+#include "ui/IrPreview.h"
 #include "ui/Readouts.h"
 
 #include <algorithm>
@@ -87,10 +88,13 @@ bool DisplayUsesUserPositions(int irValue) {
 // ---- 1. Construction and the drawing context ------------------------------------
 
 EditorUi::EditorUi(Tolvane& plugin, PageHooks hooks)
-    : plugin_(plugin), hooks_(std::move(hooks)), uiThread_(std::this_thread::get_id()) {
+    : plugin_(plugin), hooks_(std::move(hooks)), uiThread_(std::this_thread::get_id()),
+      preview_(std::make_unique<IrPreview>(*this)) {
     firstVisible_.store(kLastFirstVisible - ParamInt(kParamScroll));
     autoFilterOn_.store(ParamInt(kParamAutoFilterOn) != 0);
 }
+
+EditorUi::~EditorUi() = default;
 
 void EditorUi::Attach(Canvas& graphics) {
     canvas_.store(&graphics);
@@ -100,6 +104,7 @@ void EditorUi::Detach() {
     canvas_.store(nullptr);
     controls = {};
     irLibrary.reset();
+    preview_->controls = {};
 }
 
 int EditorUi::ParamInt(int index) const {

@@ -48,6 +48,7 @@ class Tolvane;
 namespace tolvane::ui {
 
 class IrLibraryPage;
+class IrPreview;
 
 // What the pages hand to parts of the program that the plug-in does not
 // offer itself (file transfers, firmware). Empty functions do nothing.
@@ -58,6 +59,11 @@ struct PageHooks {
     std::function<void(const std::string& path)> loadFirmware;
     // The firmware page's "X"; when empty the pages close it themselves.
     std::function<void()> closeFirmwarePage;
+    // Whether the IR preview uses the earlier editor's conversion, as the
+    // settings file keeps it, and keeping a new choice there. Unset: off,
+    // and not kept.
+    std::function<bool()> designIrConversion;
+    std::function<void(bool on)> keepDesignIrConversion;
     std::string version = "1.0.0";
     std::string makerSiteText = "www.brennix.com";
     std::string makerSiteUrl = "https://www.brennix.com/downloads";
@@ -77,6 +83,7 @@ public:
     // ---- 1. Construction ---------------------------------------------------
     // The calling thread becomes the user-interface thread.
     EditorUi(Tolvane& plugin, PageHooks hooks);
+    ~EditorUi();
     EditorUi(const EditorUi&) = delete;
     EditorUi& operator=(const EditorUi&) = delete;
 
@@ -139,6 +146,13 @@ public:
     void ReverbTypeButton(int k, Control& button);
     void FilterSwitch(Control& button);
     void IrImport(bool firstPosition);
+    // The preview a chosen WAV file opens in before anything is sent.
+    IrPreview& Preview() { return *preview_; }
+    // A file dragged over the canvas: whether a WAV file is taken at (x, y)
+    // (IR row 7 or 8 on the IR page, nothing over it), and the drop, which
+    // opens the file for that row as IMPORT does.
+    bool TakesWavAt(float x, float y) const;
+    void DropWav(const std::string& path, float x, float y);
     void UpdateFirmware();
     void CloseFirmwarePage();
     void CloseGlobalSettings();
@@ -194,6 +208,9 @@ private:
     void ShowCustomIrBank(int bank);
     void ClickIrSlot(int index, int v);
     void RefreshIrDisplay(int irValue);
+    // IR row 7 or 8 under (x, y) on the IR page, else 0.
+    int IrRowAt(float x, float y) const;
+    int UserIrSlotOf(int irPosition) const;
 
     void PlaceRows();
     void ListEvent();
@@ -233,6 +250,7 @@ private:
     std::atomic<bool> autoFilterOn_{false};
     std::atomic<int> firstVisible_{0};
     int chosenIrSlot_ = 0;
+    std::unique_ptr<IrPreview> preview_;
 
     // Preset browser
     // The one highlighted row (-1: none). A press moves it; every preset that

@@ -8,6 +8,7 @@
 #include "toolkit/Canvas.h"
 #include "toolkit/TextControls.h"
 #include "ui/IrLibraryPage.h"
+#include "ui/IrPreview.h"
 #include "ui/PresetSheet.h"
 
 #include <QImage>
@@ -21,6 +22,11 @@ namespace {
 
 // The user-IR slots of the second IR position follow those of the first.
 constexpr int kSecondPositionSlots = 128;
+// The IR list's rows on the IR section panel: row r spans 50 units from
+// 713 + 50 r, across the panel (its picture spans x 429..1059).
+constexpr float kIrRowsTop = 713.f, kIrRowPitch = 50.f, kIrPanelLeft = 429.f, kIrPanelRight = 1059.f;
+constexpr const char* kRowPlaysFactoryIr =
+    " plays a factory cabinet.\nSet its MODE switch to the right, then drop the WAV file again.";
 
 // The pedal's face on the canvas, with a little of the background round it.
 constexpr Rect kPedalFace{662, 84, 1628, 625};
@@ -64,11 +70,43 @@ void EditorUi::FilterSwitch(Control& button) {
     plugin_.QueueParamForControls(kParamAutoFilterOn, on ? 1.0 : 0.0, true);
 }
 
+int EditorUi::UserIrSlotOf(int irPosition) const {
+    return plugin_.CurrentPreset() + (irPosition == 7 ? 0 : kSecondPositionSlots);
+}
+
 void EditorUi::IrImport(bool firstPosition) {
-    // The position is pointed at the slot only once a WAV file was accepted,
-    // so that a cancelled or refused import leaves the pedal as it was.
-    const int slot = plugin_.CurrentPreset() + (firstPosition ? 0 : kSecondPositionSlots);
-    plugin_.ImportIrFile(slot, firstPosition ? 7 : 8);
+    // The position is pointed at the slot only once the preview's LOAD sends
+    // the IR, so that a cancelled or refused import leaves the pedal as it was.
+    const int position = firstPosition ? 7 : 8;
+    plugin_.ImportIrFile(UserIrSlotOf(position), position);
+}
+
+int EditorUi::IrRowAt(float x, float y) const {
+    Canvas* g = canvas_.load();
+    if (!g || x < kIrPanelLeft || x >= kIrPanelRight) return 0;
+    // Only where the IR section itself would take a click: no overlay over it.
+    const Control* top = g->ControlAt(x, y);
+    if (!top || top->GetGroup() != kGroupIr) return 0;
+    for (const int row : {7, 8}) {
+        const float rowTop = kIrRowsTop + kIrRowPitch * static_cast<float>(row);
+        if (y >= rowTop && y < rowTop + kIrRowPitch) return row;
+    }
+    return 0;
+}
+
+bool EditorUi::TakesWavAt(float x, float y) const {
+    return IrRowAt(x, y) != 0;
+}
+
+void EditorUi::DropWav(const std::string& path, float x, float y) {
+    const int row = IrRowAt(x, y);
+    if (row == 0) return;
+    if (ParamInt(row == 7 ? kParamIrMode7 : kParamIrMode8) == 0) {
+        if (Canvas* g = canvas_.load())
+            g->AskUser("IR row " + std::to_string(row) + kRowPlaysFactoryIr, "", AskButtons::Ok);
+        return;
+    }
+    plugin_.ImportIrFile(path, UserIrSlotOf(row), row);
 }
 
 void EditorUi::UpdateFirmware() {

@@ -95,6 +95,26 @@ inline constexpr ControlTag kTagIrLibraryOpen = 2110;
 inline constexpr ControlTag kTagIrLibrarySlotCells = 2120;  // + visible row 0..15
 inline constexpr ControlTag kTagIrLibraryNameCells = 2140;  // + visible row
 inline constexpr ControlTag kTagIrLibraryUsersCells = 2160; // + visible row
+// The IR preview (IrPreview.h): 2000..2099.
+inline constexpr ControlTag kTagIrPreviewName = 2000;
+inline constexpr ControlTag kTagIrPreviewFile = 2001;
+inline constexpr ControlTag kTagIrPreviewFacts = 2002;
+inline constexpr ControlTag kTagIrPreviewGraph = 2003;
+inline constexpr ControlTag kTagIrPreviewChannel = 2004;
+inline constexpr ControlTag kTagIrPreviewChannelNote = 2005;
+inline constexpr ControlTag kTagIrPreviewFade = 2006;
+inline constexpr ControlTag kTagIrPreviewFadeMs = 2007;
+inline constexpr ControlTag kTagIrPreviewLevel = 2008;
+inline constexpr ControlTag kTagIrPreviewMatch = 2009;
+inline constexpr ControlTag kTagIrPreviewMatchNote = 2010;
+inline constexpr ControlTag kTagIrPreviewDesign = 2011;
+inline constexpr ControlTag kTagIrPreviewTarget = 2012;
+inline constexpr ControlTag kTagIrPreviewSharers = 2013;
+inline constexpr ControlTag kTagIrPreviewFreeSlot = 2014;
+inline constexpr ControlTag kTagIrPreviewFreeSlotNote = 2015;
+inline constexpr ControlTag kTagIrPreviewLoad = 2016;
+inline constexpr ControlTag kTagIrPreviewCancel = 2017;
+inline constexpr ControlTag kTagIrPreviewClose = 2018;
 
 // ---- Groups -----------------------------------------------------------------
 inline constexpr const char* kGroupBackground = "background";
@@ -134,6 +154,7 @@ inline constexpr const char* kGroupAbout = "aboutcontrols";
 inline constexpr const char* kGroupProgress = link::kGroupProgress;
 inline constexpr const char* kGroupDifferences = "differencescontrols";
 inline constexpr const char* kGroupIrLibrary = "irlibrary";
+inline constexpr const char* kGroupIrPreview = "irpreview";
 
 // ---- Section pages ------------------------------------------------------------
 enum SectionPage : int {

@@ -63,11 +63,15 @@ ir_imported() {
     [ "$(sim_edit_param "$4")" = $(($2 >> 7)) ] && [ "$(sim_edit_param $(($4 + 1)))" = $(($2 & 127)) ]
 }
 # import_ir BUTTON_Y NAME SLOT MODE_PARAM NUMBER_PARAM: IMPORT on the IR page,
-# a WAV file chosen in the dialog, and what the pedal has then.
+# a WAV file chosen in the dialog, LOAD in the preview it opens in, and what
+# the pedal has then.
 import_ir() {
   make_wav "$tmp/$2.wav" 2000
   click_at 1019 "$1"
   answer_file_dialog "$tmp/$2.wav"
+  sleep 1
+  shot "04-ir-preview-$2"
+  click_at 1585 997 # LOAD
   until_true 30 ir_imported "$2" "$3" "$4" "$5" || fail "IR IMPORT: the pedal has IR $3" \
     "\"$(sim_user_ir_name "$3")\" and IR number $(sim_edit_param "$5")/$(sim_edit_param $(($5 + 1))), not $2 and $3"
   until_true 30 link_quiet || fail "the link never went quiet after importing $2"

@@ -82,6 +82,7 @@ TEST_F(PagesTest, IrImportButtonsSendTheWholeSlotNumberToThePedal) {
         plugin->ParameterChangedByPedal(c.firstPosition ? kParamIrMode7 : kParamIrMode8, 1);
         Frame();
         ClickButton(1019, c.firstPosition ? 1087 : 1137);
+        ClickButton(1585, 997); // the preview's LOAD
         Tick(); // the pedal's IR number step done comes back
         const int high = c.firstPosition ? kParamUserIr7PresetMsb : kParamUserIr8PresetMsb;
         const auto& edit = pedal.State().editBuffer;

@@ -1,8 +1,10 @@
+#include "IrPreviewFixture.h"
 #include "Luminance.h"
 #include "PagesFixture.h"
 #include "core/EditorDelegate.h"
 #include "device/LinkTags.h"
 #include "device/ParamTable.h"
+#include "ui/IrPreview.h"
 #include "ui/PageTags.h"
 
 #include <gtest/gtest.h>
@@ -106,6 +108,11 @@ TEST_F(Legibility, EveryTextOnEveryPageStandsOutFromWhatIsBehindIt) {
     failures += LowContrastTexts("global settings", {ui::kGroupGlobalSettings});
     plugin->CloseGlobalSettings();
     graphics->HideGroup(ui::kGroupGlobalSettings);
+    EXPECT_EQ(pages->Preview().Open(WriteMirroredStereoWav(folder.Path() / "Stereo.wav", 1500), 7, 7),
+              WavLoad::Ok);
+    Frame();
+    failures += LowContrastTexts("IR preview", {ui::kGroupIrPreview});
+    pages->Preview().Cancel();
     for (const char* overlay : {ui::kGroupProgress, ui::kGroupFirmwareProgress}) {
         graphics->ShowGroup(overlay);
         failures += LowContrastTexts(overlay, {overlay});

@@ -1,8 +1,10 @@
 // No control that takes input lies over another on any page: a click, drag
 // or wheel turn always reaches the control drawn where the pointer is.
 
+#include "IrPreviewFixture.h"
 #include "PagesFixture.h"
 #include "device/ParamTable.h"
+#include "ui/IrPreview.h"
 #include "ui/PageTags.h"
 
 #include <gtest/gtest.h>
@@ -130,6 +132,14 @@ TEST_F(Overlaps, NoInputControlLiesOverAnotherOnAnyPage) {
          }},
         {"firmware", [&] { plugin->HandleMenuCommand(MenuCommand::FirmwareUpdate); }},
         {"IR library", [&] { plugin->OpenIrLibrary(); }, [&] { pages->CloseIrLibrary(); }},
+        {"IR preview",
+         [&] {
+             pages->ShowSectionPage(ui::kPageIr);
+             EXPECT_EQ(
+                 pages->Preview().Open(WriteMirroredStereoWav(folder.Path() / "Stereo.wav", 1500), 7, 7),
+                 WavLoad::Ok);
+         },
+         [&] { pages->Preview().Cancel(); }},
     };
     std::string found;
     for (const View& v : views) {

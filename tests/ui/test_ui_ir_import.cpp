@@ -1,7 +1,7 @@
 // The IR page's IMPORT button of row 7, pressed on the canvas of a connected
-// editor. The factory presets 7, 31, 79 and 127 set the scene: preset 7
-// plays user IR 1 at position 7, and its own slot 7 is the one presets 31,
-// 79 and 127 play ("Silver Bell 2x12").
+// editor, and the preview's LOAD. The factory presets 7, 31, 79 and 127 set
+// the scene: preset 7 plays user IR 1 at position 7, and its own slot 7 is
+// the one presets 31, 79 and 127 play ("Silver Bell 2x12").
 
 #include "PagesFixture.h"
 
@@ -14,8 +14,9 @@
 namespace tolvane::testing {
 namespace {
 
-// The IMPORT button of IR row 7 on the IR page.
+// The IMPORT button of IR row 7 on the IR page, and the preview's LOAD.
 constexpr float kImportX = 1019.f, kImportY = 1087.f;
+constexpr float kLoadX = 1585.f, kLoadY = 997.f;
 constexpr int kPreset = 7;
 
 class IrImportTest : public PagesTest {
@@ -42,8 +43,9 @@ protected:
     std::optional<ir::RecordBytes> CachedSlot7() { return WavIrFiles(folder.Path()).ReadIrRecord(kPreset); }
 };
 
-// Cancel, a file that is no WAV, one above 16 MiB, and No to the question
-// about the presets sharing the slot: the pedal hears nothing at all.
+// Cancel, a file that is no WAV, one above 16 MiB (neither opens the
+// preview), and No to the question about the presets sharing the slot,
+// asked by the preview's LOAD: the pedal hears nothing at all.
 TEST_F(IrImportTest, EveryRefusalLeavesThePedalAsItWas) {
     const std::string bad = (folder.Path() / "notes.wav").string();
     xfertest::WriteFile(bad, Bytes{'n', 'o', 't', ' ', 'a', ' ', 'w', 'a', 'v'});
@@ -57,13 +59,14 @@ TEST_F(IrImportTest, EveryRefusalLeavesThePedalAsItWas) {
         const char* what;
         std::string file;
         AskResult answer;
+        bool previewed;
         std::string told; // the start of the last message shown
     };
     const Case cases[] = {
-        {"cancelled", "", AskResult::Ok, "file:wav"},
-        {"not a WAV", bad, AskResult::Ok, "This file cannot be read as a WAV file."},
-        {"too large", huge, AskResult::Ok, "This WAV file is larger than 16 MiB"},
-        {"shared slot kept", good, AskResult::Cancel,
+        {"cancelled", "", AskResult::Ok, false, "file:wav"},
+        {"not a WAV", bad, AskResult::Ok, false, "This file cannot be read as a WAV file."},
+        {"too large", huge, AskResult::Ok, false, "This WAV file is larger than 16 MiB"},
+        {"shared slot kept", good, AskResult::Cancel, true,
          "The user IR slot this import replaces is also used by presets " + sharers + "."},
     };
     for (const Case& c : cases) {
@@ -78,6 +81,9 @@ TEST_F(IrImportTest, EveryRefusalLeavesThePedalAsItWas) {
         const auto mark = Mark();
 
         ClickButton(kImportX, kImportY);
+        Frame();
+        EXPECT_EQ(!Hidden(ui::kTagIrPreviewLoad), c.previewed);
+        if (c.previewed) ClickButton(kLoadX, kLoadY);
         Tick(5);
         Frame();
 
@@ -89,6 +95,7 @@ TEST_F(IrImportTest, EveryRefusalLeavesThePedalAsItWas) {
         EXPECT_EQ(Text(69), "Alnico Blue 1x12");
         ASSERT_FALSE(platform.asked.empty());
         EXPECT_EQ(platform.asked.back().rfind(c.told, 0), 0u) << platform.asked.back();
+        pages->KeyCommand(EditorCommand::CloseOverlay);
     }
 }
 
@@ -99,6 +106,7 @@ TEST_F(IrImportTest, AnAcceptedImportNamesTheSlotForEveryPresetThatPlaysIt) {
     platform.file = WriteWav("MyCab_Bright.wav");
     platform.answer = AskResult::Ok;
     ClickButton(kImportX, kImportY);
+    ClickButton(kLoadX, kLoadY);
     Tick(20);
     Frame();
     EXPECT_EQ(Text(69), "MyCab_Bright");

@@ -214,6 +214,7 @@ TEST_F(UndoTest, ANameOrAnIrImportClearsTheHistoryBeforeIt) {
              plugin->ParameterChangedByPedal(kParamIrMode7, 1);
              Frame();
              ClickButton(1019, 1087);
+             ClickButton(1585, 997); // the preview's LOAD
              Tick();
          }},
     };
