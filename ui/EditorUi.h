@@ -186,6 +186,8 @@ public:
 
     // ---- 7. State ---------------------------------------------------------------
     int FirstVisiblePreset() const { return firstVisible_.load(); }
+    // The slot shown on visible list row `row` (0 = top), or -1 when the row is empty.
+    int SlotAtListRow(int row) const;
     int SelectedPresetRow() const { return selectedRow_; }
     bool SelectArmed() const { return selectArmed_; }
     bool BlinkCounting() const { return blinkCounting_; }

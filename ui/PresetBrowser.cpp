@@ -67,8 +67,15 @@ void EditorUi::ListEvent() {
     }
 }
 
+int EditorUi::SlotAtListRow(int row) const {
+    if (row < 0 || row >= kVisibleRows) return -1;
+    const int slot = FirstVisiblePreset() + row;
+    return slot < kPresetSlotCount ? slot : -1;
+}
+
 void EditorUi::PressListRow(int row) {
-    const int slot = std::min(FirstVisiblePreset() + row, kPresetSlotCount - 1);
+    const int slot = SlotAtListRow(row);
+    if (slot < 0) return;
     // Selecting another preset leaves the edited one; a save to a slot keeps it.
     if (plugin_.Connected() && !plugin_.SaveArmed() && !MayLeaveEditedPreset()) return;
     HighlightOnly(slot);
