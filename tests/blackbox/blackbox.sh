@@ -5,8 +5,8 @@
 #
 #   1. browse to preset 39, whose two user IRs are not cached
 #   2. import a WAV file into IR positions 7 and 8 with the IR page's buttons;
-#      an import cancelled in the file dialog, and a file that is not a WAV,
-#      send nothing
+#      an import cancelled in the file dialog or in the preview, and a file
+#      that is not a WAV, send nothing
 #   3. export the preset to a file, go to preset 38 and import the file there;
 #      a value typed with its unit into a knob's prompt
 #   4. Export All to a backup, change a stored preset, Import All the backup
@@ -87,8 +87,8 @@ shot 05-irs-imported
 no_thread_warning "importing the WAV files"
 repaints_and_reaches_pedal 06-drive-after-ir-import
 
-# An import cancelled in the file dialog, and one of a file that is not a
-# WAV, leave the pedal as it was: no message at all reaches it.
+# An import cancelled in the file dialog or in the preview, and one of a
+# file that is not a WAV, leave the pedal as it was: no message reaches it.
 progress "cancel an IR import, refuse a file that is not a WAV"
 ir_state() { echo "$(sim_user_ir_name 39) $(sim_edit_param 40) $(sim_edit_param 53) $(sim_edit_param 54)"; }
 # Turning DRIVE showed the drive page: back to the IR page.
@@ -101,6 +101,13 @@ until_true 15 has_file_dialog || fail "IMPORT opened no file dialog"
 xdotool windowfocus --sync "$(file_dialog)"
 xdotool key Escape
 until_true 10 no_dialog || fail "the file dialog stayed open after Escape"
+make_wav "$tmp/bb-cab-cancelled.wav" 2000
+click_at 1019 1087
+answer_file_dialog "$tmp/bb-cab-cancelled.wav"
+sleep 1
+shot 06a-preview-before-cancel
+click_at 1380 997 # CANCEL in the preview
+sleep 0.5
 printf 'RIFF, but not a WAV file' >"$tmp/bb-not-a-wav.wav"
 click_at 1019 1087
 answer_file_dialog "$tmp/bb-not-a-wav.wav"
