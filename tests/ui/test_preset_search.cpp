@@ -13,6 +13,7 @@
 #include "toolkit/TextEntryControl.h"
 #include "ui/PageTags.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 
@@ -360,6 +361,24 @@ TEST_F(SearchTest, EscapeEmptiesTheSearchFromTheFieldOrTheListButNotFromElsewher
     Escape();
     EXPECT_TRUE(pages->Filter().Active());
     EXPECT_EQ(VisibleSlots(), Slots(30, 39));
+}
+
+// What the field draws: a hint while empty, the text typed otherwise, and the
+// hint again once Escape has emptied it. The canvas with a search on is kept
+// as preset-search.png beside the test binary.
+TEST_F(SearchTest, TheFieldShowsItsHintUntilTextIsTyped) {
+    Connect();
+    graphics->SetCanvasScale(1920, 1200, 1.f);
+    const QRect field(15, 198, 235, 26);
+    const QImage empty = graphics->RenderToImage().copy(field);
+    Search("cali");
+    PressInField(Qt::Key_Return);
+    const QImage shot = graphics->RenderToImage();
+    shot.save(QString(TOLVANE_TEST_OUTPUT_DIR) + "/preset-search.png");
+    EXPECT_NE(shot.copy(field), empty);
+    test::Click(*graphics, kListX, RowY(0));
+    Escape();
+    EXPECT_EQ(graphics->RenderToImage().copy(field), empty);
 }
 
 } // namespace
