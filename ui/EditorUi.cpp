@@ -345,7 +345,8 @@ bool EditorUi::IdleDisplayNeedsTicks() const {
     const Control* number = ByTag(kTagNumberDisplay);
     return plugin_.PresetArrivals() != arrivalsSeen_ || upHeld_ || downHeld_ || plugin_.SaveArmed() ||
            saveWaitOver_ || blinkCounting_ || selectArmed_ || blinkPhase_ != 0 ||
-           (number && number->IsHidden()) || (irLibrary && irLibrary->NeedsTicks()) || digitJump_.Pending();
+           (number && number->IsHidden()) || (irLibrary && irLibrary->NeedsTicks()) || digitJump_.Pending() ||
+           (filter_.Active() && RowTextsChanged());
 }
 
 void EditorUi::BlinkStep(int period, int hidePhase, bool& armed) {

@@ -239,6 +239,8 @@ private:
     // and nothing lies over the list.
     bool ListHasFocus() const;
     void FinishDigitJump();
+    // A name changed since the search was made: the idle step searches again.
+    bool RowTextsChanged() const;
     void RefreshSearch();
     // Escape: the search emptied when it is on and the list has the focus.
     bool ClearSearchByKey();
@@ -302,6 +304,7 @@ private:
     // Whether the COMPARE switch is drawn lit.
     bool compareLit_ = false;
     PresetFilter filter_;
+    std::vector<std::string> searchedTexts_ = std::vector<std::string>(128); // by slot
     DigitJump digitJump_;
 };
 

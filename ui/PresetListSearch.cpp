@@ -24,8 +24,17 @@ std::vector<std::string> EditorUi::RowTexts() const {
     return texts;
 }
 
+bool EditorUi::RowTextsChanged() const {
+    for (int i = 0; i < kPresetSlotCount; ++i)
+        if (const TextControl* row = controls.presetRows[i];
+            row && row->GetStr() != searchedTexts_[static_cast<std::size_t>(i)])
+            return true;
+    return false;
+}
+
 void EditorUi::SearchPresets(const std::string& query) {
-    filter_.Update(query, RowTexts());
+    searchedTexts_ = RowTexts();
+    filter_.Update(query, searchedTexts_);
     // A search shows what it found from the top; without one the list goes
     // back to the current preset, as when the pedal selects it.
     ScrollListTo(filter_.Active() ? 0 : std::clamp(selectedRow_, 0, kLastFirstVisible));
@@ -34,7 +43,9 @@ void EditorUi::SearchPresets(const std::string& query) {
 
 // A name changed (a store, a bulk load, the library): the search is asked again.
 void EditorUi::RefreshSearch() {
-    if (filter_.Active() && filter_.Update(filter_.Query(), RowTexts())) PlaceRows();
+    if (!filter_.Active() || !RowTextsChanged()) return;
+    searchedTexts_ = RowTexts();
+    if (filter_.Update(filter_.Query(), searchedTexts_)) PlaceRows();
 }
 
 bool EditorUi::ListHasFocus() const {

@@ -201,7 +201,7 @@ TEST_F(SearchTest, AClickOnAFoundRowSelectsItsSlotAndTheListStaysPut) {
     EXPECT_EQ(VisibleSlots(), Slots(20, 29));
 }
 
-TEST_F(SearchTest, ANameChangedOnThePedalIsSearchedAgain) {
+TEST_F(SearchTest, ANameChangedOnThePedalOrInTheLibraryIsSearchedAgain) {
     Connect();
     Search("lead");
     PressInField(Qt::Key_Return);
@@ -216,6 +216,19 @@ TEST_F(SearchTest, ANameChangedOnThePedalIsSearchedAgain) {
     expected.erase(std::find(expected.begin(), expected.end(), 33));
     expected.push_back(50);
     EXPECT_EQ(VisibleSlots(), expected);
+
+    // The rows labelled again from the library (which still holds the old
+    // names of 33 and 50), on this thread: the idle step, asleep or not,
+    // asks for the tick that searches again.
+    RenamePresetOnPedal(60, "Lead Sixty");
+    store.WritePresetFile(60, pedal.State().presets[60].data());
+    plugin->LabelPresetsFromSlotFiles();
+    EXPECT_TRUE(pages->IdleDisplayNeedsTicks());
+    Frame();
+    expected = Slots(30, 39);
+    expected.push_back(60);
+    EXPECT_EQ(VisibleSlots(), expected);
+    EXPECT_FALSE(pages->IdleDisplayNeedsTicks());
 }
 
 TEST_F(SearchTest, DigitsTypedOnTheListJumpToThePresetNumberShown) {
