@@ -129,7 +129,8 @@ public:
     void ParamDisplay(int index);
     void IdleDisplay();
     // Whether IdleDisplay needs the next tick: something steps or blinks, a
-    // preset arrived, or the number display waits to be shown again.
+    // preset arrived, the number display waits to be shown again, digits
+    // typed on the list wait for the pause, or a name changed under a search.
     bool IdleDisplayNeedsTicks() const;
     // A preset arrived and its voicings were found: with the drive page on
     // show, the page is shown again so that COMPRESSION follows Dynamics.
@@ -191,8 +192,9 @@ public:
     // Up and down step as the switches do (ten at a time too), saving stores
     // the current preset into its slot as a second press of SAVE would,
     // import and export are the main page's buttons, and closing takes the
-    // topmost text editor, popup menu, overlay or settings page away. True
-    // when the command was for the pages.
+    // topmost text editor, popup menu, overlay or settings page away (with
+    // none, the preset search when the list has the focus). True when the
+    // command was for the pages.
     bool KeyCommand(EditorCommand command);
 
     // ---- 7. State ---------------------------------------------------------------

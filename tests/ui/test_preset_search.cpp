@@ -13,6 +13,7 @@
 #include "toolkit/TextEntryControl.h"
 #include "ui/PageTags.h"
 
+#include <QApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
@@ -374,6 +375,23 @@ TEST_F(SearchTest, EscapeEmptiesTheSearchFromTheFieldOrTheListButNotFromElsewher
     Escape();
     EXPECT_TRUE(pages->Filter().Active());
     EXPECT_EQ(VisibleSlots(), Slots(30, 39));
+}
+
+// In a window on screen: after Enter in the field the keyboard goes back to
+// the canvas, so digits typed next reach the list.
+TEST_F(SearchTest, AfterEnterTheKeysGoToTheListAgain) {
+    Connect();
+    graphics->show();
+    graphics->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(graphics.get()));
+    Search("lead");
+    Entry().Editor()->setFocus();
+    ASSERT_TRUE(Entry().Editor()->hasFocus());
+    PressInField(Qt::Key_Return);
+    EXPECT_TRUE(graphics->hasFocus());
+    const auto mark = Mark();
+    QTest::keyClicks(QApplication::focusWidget(), "34");
+    EXPECT_EQ(SelectsSince(mark), std::vector<Bytes>{Select(34)});
 }
 
 // What the field draws: a hint while empty, the text typed otherwise, and the
