@@ -6,6 +6,7 @@
 #include "ui/DynamicsResponseGraph.h"
 #include "ui/FreqResponseGraph.h"
 #include "ui/InvisibleSelectControl.h"
+#include "ui/ListScrollBar.h"
 #include "ui/PageBuilder.h"
 #include "ui/PresetSearchField.h"
 #include "ui/SevenSegmentText.h"
@@ -72,9 +73,9 @@ void AddPresetList(PageBuilder& b) {
 
     VectorStyle bar = b.styles.base.WithRoundness(0.2f).WithShowLabel(false).WithShowValue(false);
     bar.hideCursor = false;
-    b.g.AddControl(
-        std::make_unique<VectorSliderControl>(Rect{260, 230, 300, 1170}, kParamScroll, "", bar, true, 12.f),
-        kNoTag, kGroupMain);
+    b.g.AddControl(std::make_unique<ListScrollBar>(Rect{260, 230, 300, 1170}, kParamScroll, bar, 12.f,
+                                                   [ui = b.ui](int rows) { ui->ScrollListRows(rows); }),
+                   kNoTag, kGroupMain);
 
     const TextStyle search = b.styles.body.WithSize(22).WithColour(kNameColour).WithVAlign(VAlign::Middle);
     auto* field = b.g.AddControl(

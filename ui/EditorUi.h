@@ -187,6 +187,8 @@ public:
     // A key typed on the canvas: digits on the list jump to a preset number.
     // True when the key was taken.
     bool ListKey(const std::string& text, const MouseModifiers& mod);
+    // The list moved by rows shown (negative: up), the scroll bar following.
+    void ScrollListRows(int rows);
 
     // ---- 6. The editor's keys ---------------------------------------------------
     // Up and down step as the switches do (ten at a time too), saving stores

@@ -65,10 +65,13 @@ void EditorUi::ListEvent() {
         PressListRow(std::clamp(static_cast<int>(p->Value()), 0, kVisibleRows - 1));
     } else if (event.kind == SelectEvent::Wheel) {
         const int step = event.modifier != SelectEvent::None ? kWheelRowsFine : kWheelRows;
-        const int top = filter_.TopIndex(FirstVisiblePreset());
-        const int next = event.wheelUp ? std::max(0, top - step) : std::min(filter_.LastTop(), top + step);
-        ScrollListTo(filter_.FirstVisibleFor(next));
+        ScrollListRows(event.wheelUp ? -step : step);
     }
+}
+
+void EditorUi::ScrollListRows(int rows) {
+    const int top = filter_.TopIndex(FirstVisiblePreset());
+    ScrollListTo(filter_.FirstVisibleFor(std::clamp(top + rows, 0, filter_.LastTop())));
 }
 
 void EditorUi::ScrollListTo(int firstVisible) {

@@ -168,6 +168,13 @@ TEST_F(SearchTest, TheWheelAndTheScrollBarScrollOverTheMatchesOnly) {
     test::DragTo(*graphics, 280, 1300);
     test::Release(*graphics, 280, 1300);
     EXPECT_EQ(VisibleSlots(), rowsFrom(6));
+    // A wheel turn over the scroll bar moves by one preset found, either way.
+    test::Wheel(*graphics, 280, 600, +120);
+    EXPECT_EQ(VisibleSlots(), rowsFrom(5));
+    test::Wheel(*graphics, 280, 600, +120);
+    EXPECT_EQ(VisibleSlots(), rowsFrom(4));
+    test::Wheel(*graphics, 280, 600, -120);
+    EXPECT_EQ(VisibleSlots(), rowsFrom(5));
 }
 
 // The rows drawn in the selected colour.
