@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -528,6 +529,7 @@ void Canvas::OnMouseDown(float x, float y, const MouseModifiers& mod) {
     lastY_ = y;
     Control* c = ControlAt(x, y);
     captured_ = c;
+    focus_ = c;
     if (!c) return;
     // Everything the press changes until the release is one edit to undo.
     BeginGesture(GestureKind::Press, c);
@@ -592,6 +594,14 @@ void Canvas::HideMouseCursor(bool hide) {
 }
 
 // ---- 8. Qt events ---------------------------------------------------------------
+
+bool Canvas::OnKeyDown(const std::string& text, const MouseModifiers& mod) {
+    return keyHandler_ && keyHandler_(text, mod);
+}
+
+void Canvas::keyPressEvent(QKeyEvent* e) {
+    if (!OnKeyDown(e->text().toStdString(), ModFrom(Qt::NoButton, e->modifiers()))) e->ignore();
+}
 
 void Canvas::mousePressEvent(QMouseEvent* e) {
     const QPointF p = e->position() / scale_;

@@ -14,7 +14,7 @@
 //   4. Overlays and prompts
 //   5. Questions to the user
 //   6. Frames, animation and painting
-//   7. Mouse input at canvas coordinates
+//   7. Mouse and key input at canvas coordinates
 //   8. Qt events
 
 #include "core/ControlDelegate.h"
@@ -183,7 +183,7 @@ public:
     // How many controls the cached layer holds (0 before the first paint).
     int LayerControlCount() const;
 
-    // ---- 7. Mouse input at canvas coordinates -------------------------------
+    // ---- 7. Mouse and key input at canvas coordinates -----------------------
     // The control that a press at (x, y) reaches, or nullptr.
     Control* ControlAt(float x, float y) const;
     void OnMouseDown(float x, float y, const MouseModifiers& mod);
@@ -195,6 +195,15 @@ public:
     void OnMouseOut();
     // Knobs hide the pointer while they are dragged.
     void HideMouseCursor(bool hide);
+    // The control the last press reached (nullptr: none): the keys typed on
+    // the canvas are meant for it.
+    Control* FocusControl() const { return focus_; }
+    // A key typed while the canvas has the keyboard focus (a text being edited
+    // has it instead): its text and the modifiers held. The handler returns
+    // true when it took the key; other keys go on to the window.
+    using KeyHandler = std::function<bool(const std::string& text, const MouseModifiers& mod)>;
+    void SetKeyHandler(KeyHandler handler) { keyHandler_ = std::move(handler); }
+    bool OnKeyDown(const std::string& text, const MouseModifiers& mod);
 
 signals:
     void ScaleChanged(float scale);
@@ -208,6 +217,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void AddControlImpl(std::unique_ptr<Control> control, ControlTag tag, const ControlGroup& group);
@@ -279,6 +289,8 @@ private:
     std::set<Control*> animating_;
 
     Control* captured_ = nullptr; // receives drag and release after a press
+    Control* focus_ = nullptr;    // reached by the last press
+    KeyHandler keyHandler_;
     bool gestureOpen_ = false;
     Control* over_ = nullptr;     // under the pointer, for mouse-over
     float lastX_ = 0.f;

@@ -79,6 +79,11 @@ public:
     // The text editor (or the value prompt) committed text for this control.
     // By default the text is read as the bound parameter's value.
     virtual void OnTextEntryCompletion(const std::string& text, int valIdx);
+    // The user changed the text in the open editor (each key typed), and
+    // the edit was cancelled (Escape). Nothing by default: the text counts
+    // only once committed.
+    virtual void OnTextEntryEdit(const std::string& /*text*/, int /*valIdx*/) {}
+    virtual void OnTextEntryCancel(int /*valIdx*/) {}
     // The draw scale changed and the bitmaps were re-fetched.
     virtual void OnRescale() {}
 

@@ -43,6 +43,10 @@ TextEntryControl::TextEntryControl(Canvas& ui)
     edit_->setFrame(false);
     QObject::connect(edit_, &QLineEdit::returnPressed, edit_, [this] { Commit(); });
     QObject::connect(edit_, &QLineEdit::editingFinished, edit_, [this] { Commit(); });
+    // Typed by the user only: setting the text when an edit begins is no edit.
+    QObject::connect(edit_, &QLineEdit::textEdited, edit_, [this](const QString& text) {
+        if (control_) control_->OnTextEntryEdit(text.toStdString(), valIdx_);
+    });
 }
 
 // The line edit goes first, so no signal of its teardown reaches this object.
@@ -96,14 +100,23 @@ void TextEntryControl::Commit() {
     Control* control = control_;
     control_ = nullptr; // before hiding: hiding drops focus, which commits again
     const std::string text = edit_->text().toStdString();
-    edit_->hide();
+    Hide();
     control->OnTextEntryCompletion(text, valIdx_);
 }
 
 void TextEntryControl::Cancel() {
     if (!IsEditing()) return;
+    Control* control = control_;
     control_ = nullptr;
+    Hide();
+    control->OnTextEntryCancel(valIdx_);
+}
+
+void TextEntryControl::Hide() {
+    // Keys typed after Enter or Escape go to the canvas again, not to nowhere.
+    const bool hadFocus = edit_->hasFocus();
     edit_->hide();
+    if (hadFocus) ui_.setFocus();
 }
 
 } // namespace tolvane

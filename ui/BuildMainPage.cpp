@@ -6,7 +6,9 @@
 #include "ui/DynamicsResponseGraph.h"
 #include "ui/FreqResponseGraph.h"
 #include "ui/InvisibleSelectControl.h"
+#include "ui/ListScrollBar.h"
 #include "ui/PageBuilder.h"
+#include "ui/PresetSearchField.h"
 #include "ui/SevenSegmentText.h"
 
 #include <cstdio>
@@ -36,6 +38,10 @@ constexpr Rect kNumberDisplay{1255, 315, 1383, 403};
 constexpr Colour kRowBackground{255, 38, 38, 38};
 constexpr Colour kCurveColour{255, 100, 255, 255};
 constexpr Colour kNameColour{255, 100, 255, 255};
+// The search field between IMPORT / EXPORT and the list.
+constexpr Rect kSearchField{15, 198, 250, 224};
+constexpr Colour kSearchBackground{255, 24, 24, 24};
+constexpr Colour kSearchFrame{255, 94, 94, 94};
 
 } // namespace
 
@@ -67,17 +73,29 @@ void AddPresetList(PageBuilder& b) {
 
     VectorStyle bar = b.styles.base.WithRoundness(0.2f).WithShowLabel(false).WithShowValue(false);
     bar.hideCursor = false;
-    b.g.AddControl(
-        std::make_unique<VectorSliderControl>(Rect{260, 230, 300, 1170}, kParamScroll, "", bar, true, 12.f),
-        kNoTag, kGroupMain);
+    b.g.AddControl(std::make_unique<ListScrollBar>(Rect{260, 230, 300, 1170}, kParamScroll, bar, 12.f,
+                                                   [ui = b.ui](int rows) { ui->ScrollListRows(rows); }),
+                   kNoTag, kGroupMain);
+
+    const TextStyle search = b.styles.body.WithSize(22).WithColour(kNameColour).WithVAlign(VAlign::Middle);
+    auto* field = b.g.AddControl(
+        std::make_unique<PresetSearchField>(kSearchField, search, kSearchBackground, kSearchFrame,
+                                            [ui = b.ui](Control* c) {
+                                                if (auto* f = dynamic_cast<TextControl*>(c))
+                                                    ui->SearchPresets(f->GetStr());
+                                            }),
+        kTagPresetSearch, kGroupMain);
+    field->SetMaxChars(kPresetNameChars);
+    b.ui->controls.searchField = field;
 }
 
 void AddPedalSwitches(PageBuilder& b) {
     auto ui = b.ui;
-    b.Button({15, 170, 130, 215}, "IMPORT", b.styles.button, kGroupMain, [](EditorUi& u) {
+    // Kept low enough to leave the search field its room above the list.
+    b.Button({15, 164, 130, 193}, "IMPORT", b.styles.button, kGroupMain, [](EditorUi& u) {
         if (u.Hooks().loadPresetFile) u.Hooks().loadPresetFile();
     });
-    b.Button({135, 170, 250, 215}, "EXPORT", b.styles.button, kGroupMain, [](EditorUi& u) {
+    b.Button({135, 164, 250, 193}, "EXPORT", b.styles.button, kGroupMain, [](EditorUi& u) {
         if (u.Hooks().savePresetFile) u.Hooks().savePresetFile();
     });
 

@@ -148,7 +148,7 @@ bool EditorUi::CloseTopmost() {
         CloseFirmwarePage();
         return true;
     }
-    return false;
+    return ClearSearchByKey();
 }
 
 } // namespace tolvane::ui

@@ -143,6 +143,11 @@ std::shared_ptr<EditorUi> BuildEditorPages(Canvas& graphics, Tolvane& plugin, Pa
         if (auto alive = weak.lock()) alive->Detach();
     });
     InstallCallPoints(plugin, ui);
+    graphics.SetKeyHandler(
+        [weak = std::weak_ptr<EditorUi>(ui)](const std::string& text, const MouseModifiers& mod) {
+            auto alive = weak.lock();
+            return alive && alive->ListKey(text, mod);
+        });
     ui->ParamDisplay(kParamScroll);
     plugin.LabelPresetsFromFolderScan();
     plugin.LabelPresetsFromSlotFiles();

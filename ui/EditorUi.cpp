@@ -335,6 +335,9 @@ void EditorUi::IdleDisplay() {
         ShowNumber(true);
     }
     if (irLibrary) irLibrary->Idle();
+    RefreshSearch();
+    // Digits typed on the list, once the typing pauses.
+    if (digitJump_.Complete(canvas_.load()->NowMs())) FinishDigitJump();
 }
 
 bool EditorUi::IdleDisplayNeedsTicks() const {
@@ -342,7 +345,8 @@ bool EditorUi::IdleDisplayNeedsTicks() const {
     const Control* number = ByTag(kTagNumberDisplay);
     return plugin_.PresetArrivals() != arrivalsSeen_ || upHeld_ || downHeld_ || plugin_.SaveArmed() ||
            saveWaitOver_ || blinkCounting_ || selectArmed_ || blinkPhase_ != 0 ||
-           (number && number->IsHidden()) || (irLibrary && irLibrary->NeedsTicks());
+           (number && number->IsHidden()) || (irLibrary && irLibrary->NeedsTicks()) || digitJump_.Pending() ||
+           (filter_.Active() && RowTextsChanged());
 }
 
 void EditorUi::BlinkStep(int period, int hidePhase, bool& armed) {

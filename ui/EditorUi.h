@@ -27,6 +27,7 @@
 #include "core/EditorSeam.h"
 #include "device/ParamTable.h"
 #include "ui/PageTags.h"
+#include "ui/PresetFilter.h"
 
 #include <array>
 #include <atomic>
@@ -34,6 +35,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tolvane {
 class Canvas;
@@ -43,12 +45,14 @@ class InvisibleSelectControl;
 class DynamicsResponseGraph;
 class FreqResponseGraph;
 class Tolvane;
+struct MouseModifiers;
 } // namespace tolvane
 
 namespace tolvane::ui {
 
 class IrLibraryPage;
 class IrPreview;
+class PresetSearchField;
 
 // What the pages hand to parts of the program that the plug-in does not
 // offer itself (file transfers, firmware). Empty functions do nothing.
@@ -112,6 +116,7 @@ public:
     struct Controls {
         std::array<TextControl*, 128> presetRows{};
         InvisibleSelectControl* listSurface = nullptr;
+        PresetSearchField* searchField = nullptr;
         DynamicsResponseGraph* dynamicsGraph = nullptr;
         FreqResponseGraph* freqGraph = nullptr;
         std::array<TextControl*, kIrSlotsPerBank> irSlotRows{};
@@ -124,7 +129,8 @@ public:
     void ParamDisplay(int index);
     void IdleDisplay();
     // Whether IdleDisplay needs the next tick: something steps or blinks, a
-    // preset arrived, or the number display waits to be shown again.
+    // preset arrived, the number display waits to be shown again, digits
+    // typed on the list wait for the pause, or a name changed under a search.
     bool IdleDisplayNeedsTicks() const;
     // A preset arrived and its voicings were found: with the drive page on
     // show, the page is shown again so that COMPRESSION follows Dynamics.
@@ -175,13 +181,22 @@ public:
     void UpDownSwitch(Control& button, int direction);
     void SelectSwitch(Control& button);
     void SaveButton(Control& button);
+    // The search field's text changed: the list shows the presets whose
+    // names hold it (PresetListSearch.cpp).
+    void SearchPresets(const std::string& query);
+    // A key typed on the canvas: digits on the list jump to a preset number.
+    // True when the key was taken.
+    bool ListKey(const std::string& text, const MouseModifiers& mod);
+    // The list moved by rows shown (negative: up), the scroll bar following.
+    void ScrollListRows(int rows);
 
     // ---- 6. The editor's keys ---------------------------------------------------
     // Up and down step as the switches do (ten at a time too), saving stores
     // the current preset into its slot as a second press of SAVE would,
     // import and export are the main page's buttons, and closing takes the
-    // topmost text editor, popup menu, overlay or settings page away. True
-    // when the command was for the pages.
+    // topmost text editor, popup menu, overlay or settings page away (with
+    // none, the preset search when the list has the focus). True when the
+    // command was for the pages.
     bool KeyCommand(EditorCommand command);
 
     // ---- 7. State ---------------------------------------------------------------
@@ -189,6 +204,7 @@ public:
     // The slot shown on visible list row `row` (0 = top), or -1 when the row is empty.
     int SlotAtListRow(int row) const;
     int SelectedPresetRow() const { return selectedRow_; }
+    const PresetFilter& Filter() const { return filter_; }
     bool SelectArmed() const { return selectArmed_; }
     bool BlinkCounting() const { return blinkCounting_; }
     bool AutoFilterOn() const { return autoFilterOn_.load(); }
@@ -217,6 +233,21 @@ private:
     void PlaceRows();
     void ListEvent();
     void PressListRow(int row);
+    // The list's pick of a slot once leaving the current preset is agreed:
+    // the highlight, then Select preset or, with the save armed, Save to slot.
+    void PickListSlot(int slot);
+    // The list scrolled to a first visible preset (0..109), the scroll bar following.
+    void ScrollListTo(int firstVisible);
+    std::vector<std::string> RowTexts() const;
+    // The last press was on the list, its scroll bar or its search field,
+    // and nothing lies over the list.
+    bool ListHasFocus() const;
+    void FinishDigitJump();
+    // A name changed since the search was made: the idle step searches again.
+    bool RowTextsChanged() const;
+    void RefreshSearch();
+    // Escape: the search emptied when it is on and the list has the focus.
+    bool ClearSearchByKey();
     void HighlightRow(int slot, bool selected);
     void HighlightOnly(int slot);
     void StepPreset(int direction);
@@ -276,6 +307,9 @@ private:
     bool saveWaitOver_ = false;
     // Whether the COMPARE switch is drawn lit.
     bool compareLit_ = false;
+    PresetFilter filter_;
+    std::vector<std::string> searchedTexts_ = std::vector<std::string>(128); // by slot
+    DigitJump digitJump_;
 };
 
 } // namespace tolvane::ui

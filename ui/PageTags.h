@@ -80,6 +80,7 @@ inline constexpr ControlTag kTagDifferencesTitle = 2401;
 inline constexpr ControlTag kTagDifferenceRowFirst = 2410; // 2410 .. 2410 + kDifferenceRows - 1
 inline constexpr int kDifferenceRows = 44;                 // two columns of 22
 inline constexpr ControlTag kTagPresetRowFirst = link::kTagPresetRowFirst; // 1000 + slot
+inline constexpr ControlTag kTagPresetSearch = 2450;
 // The IR library page, and the IR page's button that opens it.
 inline constexpr ControlTag kTagIrLibraryNote = 2100;
 inline constexpr ControlTag kTagIrLibraryRename = 2101;

@@ -22,16 +22,21 @@ namespace {
 constexpr int kRepeatDelayTicks = -20; // the first repeated step comes after 20 ticks
 constexpr int kWheelRows = 3;
 constexpr int kWheelRowsFine = 1;
+// Rows the search leaves out wait below the canvas.
+constexpr float kParkedRowTop = 1200.f;
 
 } // namespace
 
+// The rows shown (all, or those the search finds) follow each other from the
+// top row on.
 void EditorUi::PlaceRows() {
-    const int first = FirstVisiblePreset();
+    const int top = filter_.TopIndex(FirstVisiblePreset());
     for (int i = 0; i < kPresetSlotCount; ++i) {
         TextControl* row = controls.presetRows[i];
         if (!row) continue;
-        const float y = kListTop + kRowPitch * static_cast<float>(i - first);
-        row->SetHidden(y < kListTop);
+        const int index = filter_.IndexOf(i);
+        const float y = index < 0 ? kParkedRowTop : kListTop + kRowPitch * static_cast<float>(index - top);
+        row->SetHidden(index < 0 || y < kListTop);
         row->SetPosition(kListLeft, y);
     }
 }
@@ -41,7 +46,9 @@ void EditorUi::HighlightRow(int slot, bool selected) {
     TextControl* row = controls.presetRows[slot];
     if (!row) return;
     row->SetTextColour(selected ? kColourRowSelected : kColourRow);
-    if (selected) row->SetHidden(false);
+    // Only a row placed in the list: not one above it or left out by the search.
+    const float top = row->GetRect().T;
+    if (selected && top >= kListTop && top < kParkedRowTop) row->SetHidden(false);
 }
 
 void EditorUi::HighlightOnly(int slot) {
@@ -58,19 +65,25 @@ void EditorUi::ListEvent() {
         PressListRow(std::clamp(static_cast<int>(p->Value()), 0, kVisibleRows - 1));
     } else if (event.kind == SelectEvent::Wheel) {
         const int step = event.modifier != SelectEvent::None ? kWheelRowsFine : kWheelRows;
-        const int first = FirstVisiblePreset();
-        const int next =
-            event.wheelUp ? std::max(0, first - step) : std::min(kLastFirstVisible, first + step);
-        const double normalised = static_cast<double>(kLastFirstVisible - next) / kLastFirstVisible;
-        plugin_.SetParamAndNotify(kParamScroll, normalised);
-        plugin_.QueueParamForControls(kParamScroll, normalised, true);
+        ScrollListRows(event.wheelUp ? -step : step);
     }
+}
+
+void EditorUi::ScrollListRows(int rows) {
+    const int top = filter_.TopIndex(FirstVisiblePreset());
+    ScrollListTo(filter_.FirstVisibleFor(std::clamp(top + rows, 0, filter_.LastTop())));
+}
+
+void EditorUi::ScrollListTo(int firstVisible) {
+    const double normalised = static_cast<double>(kLastFirstVisible - firstVisible) / kLastFirstVisible;
+    plugin_.SetParamAndNotify(kParamScroll, normalised);
+    plugin_.QueueParamForControls(kParamScroll, normalised, true);
 }
 
 int EditorUi::SlotAtListRow(int row) const {
     if (row < 0 || row >= kVisibleRows) return -1;
-    const int slot = FirstVisiblePreset() + row;
-    return slot < kPresetSlotCount ? slot : -1;
+    const std::size_t index = static_cast<std::size_t>(filter_.TopIndex(FirstVisiblePreset()) + row);
+    return index < filter_.Shown().size() ? filter_.Shown()[index] : -1;
 }
 
 void EditorUi::PressListRow(int row) {
@@ -78,6 +91,10 @@ void EditorUi::PressListRow(int row) {
     if (slot < 0) return;
     // Selecting another preset leaves the edited one; a save to a slot keeps it.
     if (plugin_.Connected() && !plugin_.SaveArmed() && !MayLeaveEditedPreset()) return;
+    PickListSlot(slot);
+}
+
+void EditorUi::PickListSlot(int slot) {
     HighlightOnly(slot);
     if (!plugin_.Connected()) return;
     if (plugin_.SaveArmed()) {

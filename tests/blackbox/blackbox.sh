@@ -124,7 +124,7 @@ no_thread_warning "the cancelled and refused imports"
 # ---- 3. Export the preset to a file and import it into preset 38 ---------------------
 progress "export a preset file and import it into preset 38"
 # The name is typed without its extension: the program adds ".dvp".
-click_at 192 192 # EXPORT
+click_at 192 178 # EXPORT
 answer_file_dialog "$tmp/bb-velvet"
 preset_file="$tmp/bb-velvet.dvp"
 until_true 10 test -f "$preset_file" || fail "no preset file $preset_file: $(ls "$tmp")"
@@ -134,7 +134,7 @@ xdotool windowfocus --sync "$win"
 xdotool key Down
 until_true 20 on_preset 38 || fail "Preset Down: the pedal is on preset $(sim_field preset), not 38"
 until_true 30 link_quiet || fail "the link never went quiet after Preset Down"
-click_at 72 192 # IMPORT
+click_at 72 178 # IMPORT
 answer_file_dialog "$preset_file"
 # The file's values (parameter i on line i + 1), with its IRs moved to preset
 # 38's own slots: parameters 53..56 become 0, 38, 1, 38 (slots 38 and 166).
