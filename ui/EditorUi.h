@@ -34,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace tolvane {
 class Canvas;
@@ -155,6 +156,8 @@ public:
     void DropWav(const std::string& path, float x, float y);
     void UpdateFirmware();
     void CloseFirmwarePage();
+    // The progress panel's CANCEL.
+    void CancelTransfer();
     void CloseGlobalSettings();
     void CloseCustomIrPicker();
     // The IR library page over whatever is on show, and back (LIBRARY, File menu, CLOSE, Escape).
@@ -189,6 +192,9 @@ public:
     // The slot shown on visible list row `row` (0 = top), or -1 when the row is empty.
     int SlotAtListRow(int row) const;
     int SelectedPresetRow() const { return selectedRow_; }
+    // The presets chosen in the list, in the order chosen: the highlighted
+    // row alone (empty when none is).
+    std::vector<int> SelectedSlots() const;
     bool SelectArmed() const { return selectArmed_; }
     bool BlinkCounting() const { return blinkCounting_; }
     bool AutoFilterOn() const { return autoFilterOn_.load(); }
