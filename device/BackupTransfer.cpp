@@ -313,6 +313,9 @@ void BackupTransfer::Watch() {
 }
 
 void BackupTransfer::Cancel(link::LinkEnd why) {
+    // An export someone else asked for ends as cancelled: the user ended
+    // the link, and no question may open from here.
+    if (exportActive_ && done_) cancelRequested_ = true;
     switch (why) {
     case link::LinkEnd::Reconnect:
         if (exportActive_) AbandonExport(kExportByReconnect);

@@ -34,9 +34,14 @@ void SafetyBackup::Before(const char* what, std::function<void()> then) {
 
 void SafetyBackup::Done(const ExportOutcome& outcome) {
     if (outcome.cancelled) {
-        // The user's CANCEL ends the transfer that asked for the backup too.
+        // CANCEL (or RECONNECT) ends the transfer that asked for the backup too.
         running_ = false;
         then_ = nullptr;
+        std::string what = what_;
+        if (!what.empty() && what[0] >= 'a' && what[0] <= 'z')
+            what[0] = static_cast<char>(what[0] - 'a' + 'A');
+        if (hooks_.tellLater)
+            hooks_.tellLater("No safety backup was made: " + outcome.why + "\n" + what + " was not started.");
         return;
     }
     if (!outcome.written) {

@@ -25,6 +25,8 @@ struct SafetyBackupHooks {
     std::function<std::string()> newPath;
     // Deletes the older safety backups beyond the newest five.
     std::function<void()> prune;
+    // A message shown once the current step is over (after CANCEL or RECONNECT).
+    std::function<void(const std::string& text)> tellLater;
 };
 
 class SafetyBackup {

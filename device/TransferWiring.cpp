@@ -314,6 +314,7 @@ SafetyBackupHooks TransferWiring::SafetyHooks() {
     SafetyBackupHooks h;
     h.newPath = files_.newSafetyBackupPath;
     h.prune = files_.pruneSafetyBackups;
+    h.tellLater = [this](const std::string& text) { plugin_.SetPendingMessage(text); };
     return h;
 }
 

@@ -11,6 +11,7 @@
 #include "library/SafetyBackups.h"
 
 #include <fstream>
+#include <functional>
 
 namespace tolvane::testing {
 namespace {
@@ -149,6 +150,43 @@ TEST(WiredSafetyBackup, AFailedBackupAsksWhetherToGoOn) {
         EXPECT_EQ(target.Wiring().Backup().RestoreActive(), goesOn);
         target.Tick(3);
         EXPECT_EQ(target.SentWith(cmd::kBeginBulkTransfer, mark).empty(), !goesOn);
+    }
+}
+
+// CANCEL or RECONNECT during the safety backup ends the transfer that asked
+// for it, without a question; the message comes with the next idle step.
+TEST(WiredSafetyBackup, CancelOrReconnectDuringTheBackupStartsNothing) {
+    WiredEditorAndPedal source;
+    const std::string backupPath = ExportAll(source);
+    const struct {
+        const char* what;
+        std::function<void(WiredEditorAndPedal&)> end;
+        std::string told;
+    } cases[] = {
+        {"CANCEL", [](WiredEditorAndPedal& t) { t.Wiring().CancelTransfer(); },
+         "ask No safety backup was made: Export All cancelled.\nImport All was not started."},
+        {"RECONNECT", [](WiredEditorAndPedal& t) { t.tolvane->Reconnect(); },
+         "ask No safety backup was made: Export All stopped by RECONNECT.\nImport All was not started."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WiredEditorAndPedal target;
+        target.Connect();
+        target.screen.answer = AskResult::Yes; // would go on, if asked
+        target.screen.files.push_back(backupPath);
+        target.tolvane->HandleMenuCommand(MenuCommand::ImportAllPresets);
+        target.Tick(20);
+        const std::size_t asked = target.screen.calls.size();
+        c.end(target);
+        EXPECT_FALSE(target.Wiring().Safety().Running());
+        for (std::size_t i = asked; i < target.screen.calls.size(); ++i)
+            EXPECT_NE(target.screen.calls[i].rfind("ask ", 0), 0u) << target.screen.calls[i];
+        target.tolvane->OnIdle();
+        EXPECT_TRUE(target.screen.Has(c.told));
+        target.Connect();
+        target.Tick(5);
+        EXPECT_FALSE(target.Wiring().Backup().RestoreActive());
+        EXPECT_TRUE(SafetyBackupNames(target.folder.Path()).empty());
     }
 }
 
