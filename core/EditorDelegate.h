@@ -72,6 +72,8 @@ enum class EditorCommand {
     ExportPresetFile,
     CloseOverlay, // the topmost overlay or page that can be closed
     ExportPresetSheet,
+    ExportSet, // the selected presets into a set file
+    ImportSet, // a set file into the slots from the highlighted one on
 };
 
 inline constexpr std::size_t kParamQueueEntries = 513;

@@ -21,9 +21,10 @@ struct Colour {
 };
 
 // SaveDiscardCancel is the question asked before edits the pedal has not
-// stored are left: Save, Discard or Cancel.
-enum class AskButtons { Ok, OkCancel, SaveDiscardCancel };
-enum class AskResult { Ok = 1, Cancel = 2, Save = 3, Discard = 4 };
+// stored are left: Save, Discard or Cancel. YesNo defaults to No: it asks
+// whether to go on where going on risks what the pedal holds.
+enum class AskButtons { Ok, OkCancel, SaveDiscardCancel, YesNo };
+enum class AskResult { Ok = 1, Cancel = 2, Save = 3, Discard = 4, Yes = 5, No = 6 };
 enum class FileAction { Open, Save };
 
 class IEditorSeam {

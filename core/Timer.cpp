@@ -2,6 +2,7 @@
 
 #include <mutex>
 #include <utility>
+#include <vector>
 
 namespace tolvane {
 
@@ -28,6 +29,13 @@ Timer::Factory& CurrentFactory() {
 }
 
 thread_local int tFunctionDepth = 0;
+// Work waiting for the outermost timer function to end, without a poster.
+thread_local std::vector<std::function<void()>> tAfterFunction;
+
+Timer::Poster& CurrentPoster() {
+    static Timer::Poster poster;
+    return poster;
+}
 
 } // namespace
 
@@ -40,7 +48,32 @@ Timer::FunctionScope::FunctionScope() {
 }
 
 Timer::FunctionScope::~FunctionScope() {
-    --tFunctionDepth;
+    if (--tFunctionDepth > 0) return;
+    auto waiting = std::move(tAfterFunction);
+    tAfterFunction.clear();
+    for (auto& work : waiting)
+        work();
+}
+
+void Timer::RunOutsideFunction(std::function<void()> work) {
+    if (!InFunction()) {
+        work();
+        return;
+    }
+    Poster poster;
+    {
+        std::lock_guard lock(FactoryMutex());
+        poster = CurrentPoster();
+    }
+    if (poster)
+        poster(std::move(work));
+    else
+        tAfterFunction.push_back(std::move(work));
+}
+
+void Timer::SetPoster(Poster poster) {
+    std::lock_guard lock(FactoryMutex());
+    CurrentPoster() = std::move(poster);
 }
 
 std::unique_ptr<Timer> Timer::Create(Function func, std::uint32_t periodMs) {

@@ -53,6 +53,14 @@ public:
         FunctionScope& operator=(const FunctionScope&) = delete;
     };
 
+    // User-interface thread: runs work where a modal dialog may open: at once
+    // when no timer's function runs, otherwise after the function has
+    // returned, through the poster the program installs (the event loop
+    // runs it next), or without a poster when the outermost function ends.
+    static void RunOutsideFunction(std::function<void()> work);
+    using Poster = std::function<void(std::function<void()>)>;
+    static void SetPoster(Poster poster);
+
     static std::unique_ptr<Timer> Create(Function func, std::uint32_t periodMs);
     // Installs the factory used by Create; an empty factory restores the
     // inactive default. Call on the user-interface thread before any plug-in

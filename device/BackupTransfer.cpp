@@ -28,10 +28,13 @@ constexpr const char* kExportNoAnswer = "Export All stopped: the pedal did not a
 constexpr const char* kExportLinkLost = "Export All stopped: the link to the pedal was lost.";
 constexpr const char* kExportByReconnect = "Export All stopped by RECONNECT.";
 constexpr const char* kExportPortsGone = "Export All stopped: the pedal's MIDI ports went away.";
-constexpr const char* kRestoreNoAnswer = "Import All stopped: the pedal did not answer.";
-constexpr const char* kRestoreByReconnect = "Import All stopped by RECONNECT.";
-constexpr const char* kRestorePortsGone = "Import All stopped: the pedal's MIDI ports went away.";
-constexpr const char* kRestoreLinkLost = "Import All stopped: the link to the pedal was lost.";
+constexpr const char* kExportCancelled = "Export All cancelled.";
+// Said after the restore's name ("Import All", "Import Set").
+constexpr const char* kRestoreNoAnswer = "stopped: the pedal did not answer.";
+constexpr const char* kRestoreByReconnect = "stopped by RECONNECT.";
+constexpr const char* kRestorePortsGone = "stopped: the pedal's MIDI ports went away.";
+constexpr const char* kRestoreLinkLost = "stopped: the link to the pedal was lost.";
+constexpr const char* kRestoreCancelled = "cancelled.";
 constexpr const char* kExportUnreadable =
     "The backup file was written but does not read back as a backup.\nPlease export again.";
 constexpr const char* kNotOpened = "This backup file cannot be opened.\nNothing was sent.";
@@ -44,6 +47,16 @@ BackupTransfer::BackupTransfer(ISysExSender& sender, IEditorSeam& editor, LinkFl
                                std::atomic<bool>& bulkStartPending, std::string dataFolder, BackupHooks hooks)
     : sender_(sender), editor_(editor), link_(link), bulkStartPending_(bulkStartPending),
       dataFolder_(std::move(dataFolder)), hooks_(std::move(hooks)) {}
+
+void BackupTransfer::ShowPanel(bool show) {
+    if (show) {
+        editor_.ShowGroup(link::kGroupProgress);
+        editor_.ShowGroup(link::kGroupProgressCancel);
+    } else {
+        editor_.HideGroup(link::kGroupProgressCancel);
+        editor_.HideGroup(link::kGroupProgress);
+    }
+}
 
 void BackupTransfer::Progress(double fraction) {
     editor_.SetControlValueByTag(link::kTagProgressKnob, fraction);
@@ -87,13 +100,46 @@ constexpr std::uint32_t Next(std::uint32_t previous, std::uint32_t phase, bool i
 
 } // namespace
 
+namespace {
+
+std::vector<int> EverySlot() {
+    std::vector<int> slots(backup::kPresetCount);
+    for (int slot = 0; slot < backup::kPresetCount; ++slot)
+        slots[static_cast<std::size_t>(slot)] = slot;
+    return slots;
+}
+
+} // namespace
+
 void BackupTransfer::ExportAll() {
     // One backup transfer at a time: both use the one buffer.
     if (exportActive_ || restoreActive_) return;
     const std::string proposed = lastBackupPath_.empty() ? kDefaultName : lastBackupPath_;
     const std::string chosen = editor_.AskForFile(FileAction::Save, "dvb", dataFolder_, proposed);
     if (chosen.empty()) return;
-    lastBackupPath_ = exportPath_ = WithExtension(chosen, "dvb");
+    lastBackupPath_ = WithExtension(chosen, "dvb");
+    done_ = nullptr;
+    shape_ = nullptr;
+    BeginExport(EverySlot(), lastBackupPath_);
+}
+
+bool BackupTransfer::ExportTo(const std::string& path, ExportDone done) {
+    return ExportSlots(EverySlot(), path, nullptr, std::move(done));
+}
+
+bool BackupTransfer::ExportSlots(std::vector<int> slots, const std::string& path, Shape shape,
+                                 ExportDone done) {
+    if (exportActive_ || restoreActive_ || slots.empty()) return false;
+    done_ = std::move(done);
+    shape_ = std::move(shape);
+    BeginExport(std::move(slots), path);
+    return true;
+}
+
+void BackupTransfer::BeginExport(std::vector<int> slots, const std::string& path) {
+    exportPath_ = path;
+    exportSlots_ = std::move(slots);
+    cancelRequested_ = false;
     buffer_.clear();
     buffer_.reserve(backup::kBufferSize);
     presetCounter_ = 0;
@@ -126,8 +172,8 @@ void BackupTransfer::OnExportTick() {
         break;
     }
     waitTicks_ = 0;
-    if (presetCounter_ < backup::kPresetCount) {
-        Ask(request, false, presetCounter_++);
+    if (presetCounter_ < static_cast<int>(exportSlots_.size())) {
+        Ask(request, false, exportSlots_[static_cast<std::size_t>(presetCounter_++)]);
         return;
     }
     if (irCounter_ < backup::kUserIrSlots) {
@@ -157,7 +203,7 @@ void BackupTransfer::TakeAnswer(std::uint32_t request) {
     const auto answer = std::span<const std::uint8_t>(answer_).first(answerLength_);
     // Fits the reserve: see kLargestAnswer.
     buffer_.insert(buffer_.end(), answer.begin(), answer.end());
-    editor_.ShowGroup(link::kGroupProgress);
+    ShowPanel(true);
     if (ForIr(request)) {
         editor_.SetTextByTag(link::kTagProgressCaption, link::kTextExportingIrs);
         Progress(irCounter_ / static_cast<double>(backup::kUserIrSlots));
@@ -167,22 +213,41 @@ void BackupTransfer::TakeAnswer(std::uint32_t request) {
         if (slot) neededIr_[static_cast<std::size_t>(*slot)] = true;
     ++presetsReceived_;
     editor_.SetTextByTag(link::kTagProgressCaption, link::kTextExportingPresets);
-    Progress(presetsReceived_ / static_cast<double>(backup::kPresetCount));
+    Progress(presetsReceived_ / static_cast<double>(exportSlots_.size()));
 }
 
 void BackupTransfer::FinishExport() {
     exportActive_ = false;
+    std::string why;
+    std::optional<std::vector<std::uint8_t>> content;
+    if (shape_)
+        content = shape_(std::move(buffer_), why);
+    else
+        content = std::move(buffer_);
+    buffer_.clear();
     // Written, then read back and taken apart as a restore would, before
     // success is reported.
-    const bool written = hooks_.writeFile && hooks_.writeFile(exportPath_, buffer_);
+    const bool written = content && hooks_.writeFile && hooks_.writeFile(exportPath_, *content);
     bool readsBack = false;
     if (written && hooks_.readFile) {
         const auto back = hooks_.readFile(exportPath_);
-        readsBack = back && *back == buffer_ && backup::SplitMessages(*back) &&
+        readsBack = back && *back == *content && backup::SplitMessages(*back) &&
                     backup::StreamsComplete(*back, *backup::SplitMessages(*back));
     }
+    if (done_) {
+        ShowPanel(false);
+        if (!content) {
+            TellExportDone({false, false, why});
+            return;
+        }
+        TellExportDone({written && readsBack, false,
+                        !written    ? kExportNotWritten
+                        : readsBack ? std::string()
+                                    : kExportUnreadable});
+        return;
+    }
     if (!editor_.IsEditorOpen()) return;
-    editor_.HideGroup(link::kGroupProgress);
+    ShowPanel(false);
     editor_.AskUser(!written    ? kExportNotWritten
                     : readsBack ? link::kTextFinished
                                 : kExportUnreadable,
@@ -194,11 +259,42 @@ void BackupTransfer::AbandonExport(const char* message) {
     // An answer still on its way is no longer taken.
     answerState_.store(Next(answerState_.load(), kIdle), std::memory_order_release);
     buffer_.clear();
-    char text[128];
+    ShowPanel(false);
+    if (done_) {
+        TellExportDone({false, cancelRequested_.exchange(false), message});
+        return;
+    }
+    char text[160];
     std::snprintf(text, sizeof text, "%s\n%d of %d presets were received; no file was written.", message,
-                  presetsReceived_, backup::kPresetCount);
-    editor_.HideGroup(link::kGroupProgress);
-    editor_.AskUser(text, "", AskButtons::Ok);
+                  presetsReceived_, static_cast<int>(exportSlots_.size()));
+    Tell(text, cancelRequested_.exchange(false));
+}
+
+void BackupTransfer::Tell(const std::string& text, bool later) {
+    if (later && hooks_.tellLater)
+        hooks_.tellLater(text);
+    else
+        editor_.AskUser(text, "", AskButtons::Ok);
+}
+
+void BackupTransfer::TellExportDone(ExportOutcome outcome) {
+    // Taken first: done may start the next transfer, which sets its own.
+    const ExportDone done = std::move(done_);
+    done_ = nullptr;
+    shape_ = nullptr;
+    if (done) done(outcome);
+}
+
+void BackupTransfer::CancelByUser() {
+    if (exportActive_) {
+        cancelRequested_ = true;
+        AbandonExport(kExportCancelled);
+        return;
+    }
+    if (!restoreActive_) return;
+    cancelRequested_ = true;
+    // Nothing in flight: the restore ends now; otherwise after the answer.
+    if (restoreSendNext_ && !InsideStream(messageIndex_)) StopRestore(kRestoreCancelled);
 }
 
 void BackupTransfer::Watch() {
@@ -217,6 +313,9 @@ void BackupTransfer::Watch() {
 }
 
 void BackupTransfer::Cancel(link::LinkEnd why) {
+    // An export someone else asked for ends as cancelled: the user ended
+    // the link, and no question may open from here.
+    if (exportActive_ && done_) cancelRequested_ = true;
     switch (why) {
     case link::LinkEnd::Reconnect:
         if (exportActive_) AbandonExport(kExportByReconnect);
@@ -291,6 +390,16 @@ void BackupTransfer::ImportAll() {
     const std::string path = editor_.AskForFile(FileAction::Open, "dvb", directory, "");
     if (path.empty()) return;
     lastBackupPath_ = path;
+    LoadAndRestore(path);
+}
+
+void BackupTransfer::ImportFile(const std::string& path) {
+    if (exportActive_ || restoreActive_) return;
+    if (editor_.AskUser(kOverwriteQuestion, "", AskButtons::OkCancel) == AskResult::Cancel) return;
+    LoadAndRestore(path);
+}
+
+void BackupTransfer::LoadAndRestore(const std::string& path) {
     const auto size = hooks_.fileSize ? hooks_.fileSize(path) : std::nullopt;
     if (size && *size > backup::kBufferSize) {
         editor_.AskUser(kTooLarge, "", AskButtons::Ok);
@@ -308,22 +417,51 @@ void BackupTransfer::ImportAll() {
         editor_.AskUser(kNotABackup, "", AskButtons::Ok);
         return;
     }
-    buffer_ = std::move(*content);
-    messages_ = std::move(*messages);
+    Restore(std::move(*content), std::move(*messages), "Import All");
+}
+
+void BackupTransfer::Restore(std::vector<std::uint8_t> content, std::vector<backup::MessageSpan> messages,
+                             const char* what) {
+    if (!hooks_.beforeRestore) {
+        StartRestore(std::move(content), std::move(messages), what);
+        return;
+    }
+    // Shared: the step is copied into the safety backup's keeping.
+    auto held = std::make_shared<std::pair<std::vector<std::uint8_t>, std::vector<backup::MessageSpan>>>(
+        std::move(content), std::move(messages));
+    hooks_.beforeRestore(
+        what, [this, held, what] { StartRestore(std::move(held->first), std::move(held->second), what); });
+}
+
+void BackupTransfer::StartRestore(std::vector<std::uint8_t> content,
+                                  std::vector<backup::MessageSpan> messages, const char* what) {
+    if (exportActive_ || restoreActive_ || messages.empty()) return;
+    buffer_ = std::move(content);
+    messages_ = std::move(messages);
+    restoreName_ = what;
     messageIndex_ = 0;
     restoreSum_ = 0;
+    cancelRequested_ = false;
+    for (auto& w : written_)
+        w = false;
     restoreSendNext_ = true;
     bulkStartPending_ = true;
     restoreActive_ = true;
     if (editor_.IsEditorOpen()) {
         Progress(0.0);
         editor_.SetTextByTag(link::kTagProgressCaption, link::kTextImportingBackup);
-        editor_.ShowGroup(link::kGroupProgress);
+        ShowPanel(true);
     }
 }
 
 void BackupTransfer::OnRestoreTick() {
     if (!restoreActive_ || !link_.connected || !restoreSendNext_) return;
+    // Cancelled: the message in flight has been answered; an IR stream is
+    // finished first, so that the pedal never holds half of one.
+    if (cancelRequested_ && !InsideStream(messageIndex_)) {
+        StopRestore(kRestoreCancelled);
+        return;
+    }
     if (bulkStartPending_) {
         bulkStartPending_ = false;
         const auto begin = sysex::BuildBulkTransfer(true);
@@ -353,7 +491,16 @@ bool BackupTransfer::OnStatus(std::uint8_t code) {
     switch (code) {
     case kBlockAccepted:
     case kBlockAcceptedAlt:
-    case kBlockAcceptedContinue:
+    case kBlockAcceptedContinue: {
+        // The slot of an accepted Restore preset is written (for the message
+        // of a restore that ends early).
+        const std::size_t index = messageIndex_;
+        if (index < messages_.size()) {
+            const std::uint8_t* message = buffer_.data() + messages_[index].offset;
+            if (message[sysex::kOffsetCommand] == sysex::command::kPresetDump &&
+                message[sysex::kOffsetBlockIndex] < backup::kPresetCount)
+                written_[message[sysex::kOffsetBlockIndex]] = true;
+        }
         // The last message answered with "accepted, continue" ends the restore
         // as well: nothing more would ever be sent.
         if (++messageIndex_ < messages_.size())
@@ -361,11 +508,12 @@ bool BackupTransfer::OnStatus(std::uint8_t code) {
         else
             FinishRestore();
         return true;
+    }
     case kBlockRejected:
     case kBlockRejectedAlt:
         restoreActive_ = false;
         Progress(0.0);
-        editor_.HideGroup(link::kGroupProgress);
+        ShowPanel(false);
         editor_.AskUser(kCommunicationError, "", AskButtons::Ok);
         return true;
     default:
@@ -373,16 +521,45 @@ bool BackupTransfer::OnStatus(std::uint8_t code) {
     }
 }
 
+bool BackupTransfer::InsideStream(std::size_t index) const {
+    if (index >= messages_.size()) return false;
+    const std::uint8_t command = buffer_[messages_[index].offset + sysex::kOffsetCommand];
+    return command == sysex::command::kIrStreamData || command == sysex::command::kIrStreamEnd;
+}
+
+std::string BackupTransfer::WrittenSlots() const {
+    std::string text;
+    for (int slot = 0; slot < backup::kPresetCount;) {
+        if (!written_[static_cast<std::size_t>(slot)]) {
+            ++slot;
+            continue;
+        }
+        int last = slot;
+        while (last + 1 < backup::kPresetCount && written_[static_cast<std::size_t>(last + 1)])
+            ++last;
+        text += (text.empty() ? "" : ", ") + std::to_string(slot);
+        if (last > slot) text += "-" + std::to_string(last);
+        slot = last + 1;
+    }
+    return text.empty() ? "none" : text;
+}
+
+std::string BackupTransfer::RestoreText(const char* what) const {
+    return std::string(restoreName_) + " " + what;
+}
+
 void BackupTransfer::StopRestore(const char* reason) {
     if (!restoreActive_.exchange(false)) return;
     restoreSendNext_ = false;
+    cancelRequested_ = false;
     const auto end = sysex::BuildBulkTransfer(false);
     sender_.SendSysEx(end.data(), end.size());
-    char text[128];
-    std::snprintf(text, sizeof text, "%s\n%zu of %zu messages were taken; the presets are read again.",
-                  reason, static_cast<std::size_t>(messageIndex_), messages_.size());
-    editor_.HideGroup(link::kGroupProgress);
-    editor_.AskUser(text, "", AskButtons::Ok);
+    char counts[96];
+    std::snprintf(counts, sizeof counts, "\n%zu of %zu messages were taken; the presets are read again.",
+                  static_cast<std::size_t>(messageIndex_), messages_.size());
+    const std::string text = RestoreText(reason) + counts + "\nSlots written: " + WrittenSlots();
+    ShowPanel(false);
+    Tell(text, reason == kRestoreCancelled);
     // What the pedal holds is now partly the backup: the caches are read anew.
     if (hooks_.clearCacheAndRelabel) hooks_.clearCacheAndRelabel();
     link_.connected = false;
@@ -455,7 +632,7 @@ void BackupTransfer::FinishRestore() {
     verifying_ = true;
     restoreActive_ = false;
     if (editor_.IsEditorOpen()) {
-        editor_.HideGroup(link::kGroupProgress);
+        ShowPanel(false);
         editor_.AskUser(link::kTextFinished, "", AskButtons::Ok);
     }
     if (hooks_.clearCacheAndRelabel) hooks_.clearCacheAndRelabel();

@@ -25,6 +25,16 @@
 //                         message saying what was done.
 //   Cancel                user-interface thread: RECONNECT (or the pedal's
 //                         ports going away) ends either.
+//   CancelByUser          user-interface thread: the progress panel's CANCEL.
+//                         An export ends at once and writes nothing; a restore
+//                         ends after the message in flight has been answered
+//                         (an IR stream is finished first), with End bulk
+//                         transfer, and names the slots it wrote.
+//   ExportTo, ExportSlots user-interface thread: an export without the file
+//                         question (the safety backup, a set); done is told
+//                         whether the file was written, and no message is shown.
+//   Restore               user-interface thread: replays content already read
+//                         and checked (Import All's file, a set placed into slots).
 //   OnStatus              inbound thread, for Block accepted (0x71, 0x7D),
 //                         Block accepted, continue (0x73) and Block rejected
 //                         (0x72, 0x7E). Returns false when no restore runs: the
@@ -41,6 +51,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,6 +69,19 @@ struct BackupHooks {
     // Deletes the cached preset and IR files and labels the presets from the
     // slot files again (the end of a restore).
     std::function<void()> clearCacheAndRelabel;
+    // Runs start once the pedal's state has been saved (the safety backup);
+    // without it the restore starts at once.
+    std::function<void(const char* what, std::function<void()> start)> beforeRestore;
+    // Shows a message once the current step is over (the user's CANCEL must
+    // not open a dialog under itself); without it the message is asked at once.
+    std::function<void(const std::string& text)> tellLater;
+};
+
+// How an export without a file question ended: written, or why not.
+struct ExportOutcome {
+    bool written = false;
+    bool cancelled = false;
+    std::string why;
 };
 
 class BackupTransfer {
@@ -72,6 +96,22 @@ public:
 
     void ExportAll();
     void ImportAll();
+    // Import All of a file already chosen (a safety backup): the question
+    // whether to overwrite the presets is asked all the same.
+    void ImportFile(const std::string& path);
+    using ExportDone = std::function<void(const ExportOutcome&)>;
+    // The whole pedal into path.
+    bool ExportTo(const std::string& path, ExportDone done);
+    // The presets of slots, in that order, and the user IRs they use; shape
+    // turns the pedal's answers into the file's content before it is written
+    // (nullopt: nothing is written, the outcome says why).
+    using Shape = std::function<std::optional<std::vector<std::uint8_t>>(std::vector<std::uint8_t> answers,
+                                                                         std::string& why)>;
+    bool ExportSlots(std::vector<int> slots, const std::string& path, Shape shape, ExportDone done);
+    // Replays checked content; what names the transfer in its messages.
+    void Restore(std::vector<std::uint8_t> content, std::vector<backup::MessageSpan> messages,
+                 const char* what);
+    void CancelByUser();
     void OnExportTick();
     void OnRestoreTick();
     bool OnExportMessage(std::span<const std::uint8_t> message);
@@ -86,6 +126,7 @@ public:
     std::string VerifyRestore();
 
     bool ExportActive() const { return exportActive_; }
+    bool CancelRequested() const { return cancelRequested_; }
     bool RestoreActive() const { return restoreActive_; }
     // The restore may send its next message (it is not waiting for a status).
     bool RestoreMaySend() const { return restoreSendNext_; }
@@ -93,6 +134,18 @@ public:
 
 private:
     void Progress(double fraction);
+    // The progress panel with its CANCEL.
+    void ShowPanel(bool show);
+    void BeginExport(std::vector<int> slots, const std::string& path);
+    void LoadAndRestore(const std::string& path);
+    // Ends a quiet export: told to whoever asked for it.
+    void TellExportDone(ExportOutcome outcome);
+    void StartRestore(std::vector<std::uint8_t> content, std::vector<backup::MessageSpan> messages,
+                      const char* what);
+    // The restore's next message lies inside an IR stream.
+    bool InsideStream(std::size_t index) const;
+    // "0-14, 20" for the slots the restore's accepted Restore preset messages wrote.
+    std::string WrittenSlots() const;
     void AbandonExport(const char* message);
     void FinishExport();
     void TakeAnswer(std::uint32_t request);
@@ -104,6 +157,8 @@ private:
     // The restore ends before its last message: End bulk transfer, and the
     // caches are emptied so that the next connection reads what the pedal holds.
     void StopRestore(const char* reason);
+    std::string RestoreText(const char* what) const;
+    void Tell(const std::string& text, bool later);
 
     ISysExSender& sender_;
     IEditorSeam& editor_;
@@ -120,6 +175,11 @@ private:
     std::string exportPath_;
 
     std::atomic<bool> exportActive_{false};
+    std::atomic<bool> cancelRequested_{false};
+    // The slots an export asks for, in order; shape and done of a quiet one.
+    std::vector<int> exportSlots_;
+    Shape shape_;
+    ExportDone done_;
     // The export's position (user-interface thread).
     int presetCounter_ = 0;
     int presetsReceived_ = 0;
@@ -146,6 +206,11 @@ private:
     std::atomic<bool> restoreSendNext_{false};
     std::vector<backup::MessageSpan> messages_;
     std::atomic<std::size_t> messageIndex_{0};
+    // "Import All" or "Import Set", for the restore's messages.
+    const char* restoreName_ = "Import All";
+    // Slots whose Restore preset the pedal accepted (written on the clock,
+    // read once the restore has ended).
+    std::array<std::atomic<bool>, backup::kPresetCount> written_{};
     std::uint32_t restoreSum_ = 0;
     // The presets of the last finished restore, until the re-read checks them.
     std::atomic<bool> verifying_{false};

@@ -39,6 +39,9 @@ inline constexpr const char* kGroupFirmwareBackground = "fwbgcontrols";
 inline constexpr const char* kGroupFirmwareUpdate = "fwupdatecontrols";
 inline constexpr const char* kGroupFirmwareProgress = "firmwarecontrols";
 inline constexpr const char* kGroupProgress = "progresscontrols";
+// The progress panel's CANCEL, shown with it by the transfers that can stop
+// midway (backup export and restore, sets); the bulk preset load has none.
+inline constexpr const char* kGroupProgressCancel = "progresscancel";
 inline constexpr const char* kGroupGlobalSettings = "globalsettingscontrols";
 inline constexpr const char* kGroupKnobCc = "midicccontrols";
 inline constexpr const char* kGroupProgramMap = "midiprogramcontrols";

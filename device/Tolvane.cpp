@@ -500,6 +500,7 @@ void Tolvane::ShowLinkLines(const char* device, const char* version) {
     screen_.SetTextByTag(link::kTagSerialLine, "");
     screen_.SetTextByTag(link::kTagVersionLine, version);
     screen_.DisableGroup(link::kGroupPedal);
+    screen_.HideGroup(link::kGroupProgressCancel);
     screen_.HideGroup(link::kGroupProgress);
 }
 

@@ -46,6 +46,8 @@ TransferWiring::TransferWiring(Tolvane& plugin, TransferFiles files)
       display_(plugin.Screen(), *files_.irFiles, plugin.Params(), plugin.irSamples_, DisplayHooks()),
       backup_(plugin.sender_, plugin.Screen(), plugin.SharedFlags(), plugin.BulkStartPendingFlag(),
               files_.dataFolder, BackupFileHooks()),
+      safety_(plugin.Screen(), backup_, plugin.SharedFlags(), SafetyHooks()),
+      sets_(plugin.Screen(), backup_, files_.dataFolder, SetHooks()),
       presetFile_(plugin.Screen(), *files_.presetFiles, *files_.irFiles, plugin.Params(),
                   plugin.SharedFlags(), upload_, PresetHooks()) {
     refreshAction_ =
@@ -125,17 +127,11 @@ void TransferWiring::FillCallPoints() {
     t.menuCommand = [this](MenuCommand command) {
         const bool backup =
             command == MenuCommand::ImportAllPresets || command == MenuCommand::ExportAllPresets;
-        const char* refusal = !backup                                             ? nullptr
-                              : !plugin_.Connected()                              ? kNotConnected
-                              : backup_.ExportActive() || backup_.RestoreActive() ? kBackupRunning
-                                                                                  : nullptr;
-        if (refusal) {
-            plugin_.Screen().AskUser(refusal, "", AskButtons::Ok);
-            return;
-        }
+        if (backup && Refused()) return;
         switch (command) {
         case MenuCommand::FirmwareUpdate:
-            firmware_.OpenPage();
+            // The page takes the link over: the pedal is saved before it opens.
+            if (!firmware_.Active()) safety_.Before("the firmware update", [this] { firmware_.OpenPage(); });
             break;
         case MenuCommand::ImportAllPresets:
             backup_.ImportAll();
@@ -307,7 +303,54 @@ BackupHooks TransferWiring::BackupFileHooks() {
     // pedal's last status) or on the user-interface thread; the files are
     // deleted on the latter.
     h.clearCacheAndRelabel = [this] { plugin_.ScreenQueue().RunOnUi(clearCacheAction_); };
+    h.beforeRestore = [this](const char* what, std::function<void()> start) {
+        safety_.Before(what, std::move(start));
+    };
+    h.tellLater = [this](const std::string& text) { plugin_.SetPendingMessage(text); };
     return h;
+}
+
+SafetyBackupHooks TransferWiring::SafetyHooks() {
+    SafetyBackupHooks h;
+    h.newPath = files_.newSafetyBackupPath;
+    h.prune = files_.pruneSafetyBackups;
+    h.tellLater = [this](const std::string& text) { plugin_.SetPendingMessage(text); };
+    return h;
+}
+
+bool TransferWiring::Refused() {
+    const char* refusal = !plugin_.Connected() ? kNotConnected
+                          : backup_.ExportActive() || backup_.RestoreActive() || safety_.Running()
+                              ? kBackupRunning
+                              : nullptr;
+    if (refusal) plugin_.Screen().AskUser(refusal, "", AskButtons::Ok);
+    return refusal != nullptr;
+}
+
+void TransferWiring::RestoreFile(const std::string& path) {
+    if (!Refused()) backup_.ImportFile(path);
+}
+
+SetTransferHooks TransferWiring::SetHooks() {
+    SetTransferHooks h;
+    h.readFile = files_.readBackup;
+    h.fileSize = files_.fileSize;
+    h.cachedRecord = files_.cachedPreset;
+    h.patchOffset = [this] { return plugin_.PatchOffset(); };
+    h.tellLater = [this](const std::string& text) { plugin_.SetPendingMessage(text); };
+    return h;
+}
+
+void TransferWiring::ExportSet(const std::vector<int>& slots) {
+    if (!Refused()) sets_.ExportSet(slots);
+}
+
+void TransferWiring::ImportSet(int firstSlot) {
+    if (!Refused()) sets_.ImportSet(firstSlot);
+}
+
+void TransferWiring::CancelTransfer() {
+    backup_.CancelByUser();
 }
 
 PresetFileHooks TransferWiring::PresetHooks() {

@@ -28,6 +28,8 @@
 #include "device/IrUploadFiles.h"
 #include "device/PresetFileTransfer.h"
 #include "device/PresetFileTransferStore.h"
+#include "device/SafetyBackup.h"
+#include "device/SetTransfer.h"
 #include "device/TransferBuffer.h"
 
 #include <array>
@@ -59,6 +61,13 @@ struct TransferFiles {
     decltype(BackupHooks::fileSize) fileSize;
     // Where the export's file question starts.
     std::string dataFolder;
+    // A new safety backup's path (its folder made; empty when it cannot be
+    // made), and the deletion of all but the newest five.
+    std::function<std::string()> newSafetyBackupPath;
+    std::function<void()> pruneSafetyBackups;
+    // The cached record of a preset slot (nullopt: none), for where a set's
+    // IRs may go.
+    std::function<std::optional<sets::Record>(int slot)> cachedPreset;
 };
 
 class TransferWiring {
@@ -75,6 +84,17 @@ public:
     IrDownload& Download() { return download_; }
     IrDisplay& Display() { return display_; }
     BackupTransfer& Backup() { return backup_; }
+    SafetyBackup& Safety() { return safety_; }
+    // Import All of a backup file already chosen (a safety backup), with the
+    // refusals of the menu's Import All.
+    void RestoreFile(const std::string& path);
+    // File > "Export Selected Presets as Set..." (slots in the order chosen)
+    // and File > "Import Set into Highlighted Slot...", with the refusals of
+    // the menu's Import All.
+    void ExportSet(const std::vector<int>& slots);
+    void ImportSet(int firstSlot);
+    // The progress panel's CANCEL: ends the backup export or restore that runs.
+    void CancelTransfer();
     PresetFileTransfer& PresetFile() { return presetFile_; }
 
     // The text of an IR slot view row: what the pedal's name blocks or an
@@ -107,6 +127,9 @@ public:
 
 private:
     void FillCallPoints();
+    // Import All and Export All need the pedal and one of them at a time:
+    // otherwise the user is told why nothing starts (true).
+    bool Refused();
     void SetSlotViewRow(int row, std::string_view text);
     int Param(int index) const;
     int UserIrNumber(int highIndex, int lowIndex) const;
@@ -117,6 +140,8 @@ private:
     IrDownloadHooks DownloadHooks();
     IrDisplayHooks DisplayHooks();
     BackupHooks BackupFileHooks();
+    SafetyBackupHooks SafetyHooks();
+    SetTransferHooks SetHooks();
     PresetFileHooks PresetHooks();
 
     Tolvane& plugin_;
@@ -153,6 +178,8 @@ private:
     IrDownload download_;
     IrDisplay display_;
     BackupTransfer backup_;
+    SafetyBackup safety_;
+    SetTransfer sets_;
     PresetFileTransfer presetFile_;
 };
 

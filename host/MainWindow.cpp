@@ -2,6 +2,7 @@
 
 #include "device/LinkTags.h"
 #include "device/Tolvane.h"
+#include "host/SafetyBackupDialog.h"
 #include "host/SettingsDialog.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/CanvasEditorControls.h"
@@ -103,6 +104,13 @@ void MainWindow::BuildMenus() {
     QMenu* file = menuBar()->addMenu("&File");
     command(file, "&Import All Presets to Ostrel...", MenuCommand::ImportAllPresets);
     command(file, "&Export All Presets from Ostrel ...", MenuCommand::ExportAllPresets);
+    if (auto* link = dynamic_cast<Tolvane*>(&plugin))
+        connect(file->addAction("&Restore Safety Backup\u2026"), &QAction::triggered, this,
+                [this, link] { RestoreSafetyBackup(*link); });
+    connect(file->addAction("Export Selected Presets as Se&t\u2026"), &QAction::triggered, this,
+            [&plugin] { plugin.HandleEditorCommand(EditorCommand::ExportSet); });
+    connect(file->addAction("Import Set into &Highlighted Slot\u2026"), &QAction::triggered, this,
+            [&plugin] { plugin.HandleEditorCommand(EditorCommand::ImportSet); });
     connect(file->addAction("Export Preset &Sheet..."), &QAction::triggered, this,
             [&plugin] { plugin.HandleEditorCommand(EditorCommand::ExportPresetSheet); });
     // The IR library is a page of the editor, which a plug-in without the
@@ -139,6 +147,14 @@ void MainWindow::BuildMenus() {
         swallow->setShortcutContext(Qt::WindowShortcut);
         addAction(swallow);
     }
+}
+
+void MainWindow::RestoreSafetyBackup(Tolvane& link) {
+    TransferWiring* wiring = link.Wiring();
+    if (!wiring) return;
+    SafetyBackupDialog dialog(wiring->DataFolder(), this);
+    if (modal::Run(dialog) != QDialog::Accepted) return;
+    if (const auto chosen = dialog.Chosen()) wiring->RestoreFile(chosen->string());
 }
 
 void MainWindow::BuildEditAndPresetMenus() {

@@ -24,6 +24,7 @@
 namespace tolvane {
 
 class Canvas;
+class Tolvane;
 class CanvasEditorControls;
 
 class MainWindow : public QMainWindow {
@@ -75,6 +76,8 @@ private:
     void BuildMenus();
     // Undo, redo and closing a page; stepping, saving and the preset files.
     void BuildEditAndPresetMenus();
+    // File > Restore Safety Backup: the list, then Import All of the chosen one.
+    void RestoreSafetyBackup(Tolvane& link);
     void OpenEditor();
     QRect FreeArea() const;
     // The largest draw scale at which the window, frame and menu bar

@@ -1,6 +1,7 @@
 #include "host/QtTimer.h"
 
 #include <QAbstractEventDispatcher>
+#include <QCoreApplication>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -140,6 +141,11 @@ private:
 void InstallQtTimerFactory() {
     Timer::SetFactory([](Timer::Function func, std::uint32_t periodMs) -> std::unique_ptr<Timer> {
         return std::make_unique<QtTimer>(std::move(func), periodMs);
+    });
+    // Work that must not run under a timer (a question with an answer) runs
+    // from the event loop once the timer's function has returned.
+    Timer::SetPoster([](std::function<void()> work) {
+        QTimer::singleShot(0, QCoreApplication::instance(), std::move(work));
     });
 }
 

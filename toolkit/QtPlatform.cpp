@@ -37,6 +37,10 @@ AskResult RunBox(QWidget* owner, const std::string& text, const std::string& cap
         box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Ok);
         break;
+    case AskButtons::YesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::No);
+        break;
     case AskButtons::SaveDiscardCancel:
         box.setStandardButtons(QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
         box.setDefaultButton(QMessageBox::Save);
@@ -50,6 +54,10 @@ AskResult RunBox(QWidget* owner, const std::string& text, const std::string& cap
         return AskResult::Save;
     case QMessageBox::Discard:
         return AskResult::Discard;
+    case QMessageBox::Yes:
+        return AskResult::Yes;
+    case QMessageBox::No:
+        return AskResult::No;
     default:
         return AskResult::Cancel;
     }

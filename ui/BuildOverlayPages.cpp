@@ -233,6 +233,11 @@ void AddAboutAndProgress(PageBuilder& b) {
     b.Text({850, 400, 1250, 800}, "0 %", b.styles.panelText.WithSize(60).WithVAlign(VAlign::Middle).WithColour(kDialText),
            group, kTagProgressText);
     b.g.HideGroup(group);
+    // Below the dial, inside the panel, and above the row of the global
+    // settings' reset buttons, which stay usable beside the panel.
+    b.Button({990, 706, 1110, 752}, "CANCEL", b.styles.ButtonAt(20), kGroupProgressCancel,
+             [](EditorUi& u) { u.CancelTransfer(); });
+    b.g.HideGroup(kGroupProgressCancel);
 }
 
 } // namespace tolvane::ui

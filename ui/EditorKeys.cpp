@@ -50,6 +50,13 @@ bool EditorUi::KeyCommand(EditorCommand command) {
     case EditorCommand::ExportPresetSheet:
         ExportPresetSheet();
         return true;
+    case EditorCommand::ExportSet:
+        if (TransferWiring* wiring = plugin_.Wiring()) wiring->ExportSet(SelectedSlots());
+        return true;
+    case EditorCommand::ImportSet:
+        if (TransferWiring* wiring = plugin_.Wiring())
+            wiring->ImportSet(selectedRow_ >= 0 ? selectedRow_ : plugin_.CurrentPreset());
+        return true;
     }
     return false;
 }

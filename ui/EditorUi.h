@@ -161,6 +161,8 @@ public:
     void DropWav(const std::string& path, float x, float y);
     void UpdateFirmware();
     void CloseFirmwarePage();
+    // The progress panel's CANCEL.
+    void CancelTransfer();
     void CloseGlobalSettings();
     void CloseCustomIrPicker();
     // The IR library page over whatever is on show, and back (LIBRARY, File menu, CLOSE, Escape).
@@ -205,6 +207,9 @@ public:
     int SlotAtListRow(int row) const;
     int SelectedPresetRow() const { return selectedRow_; }
     const PresetFilter& Filter() const { return filter_; }
+    // The presets chosen in the list, in the order chosen: the highlighted
+    // row alone (empty when none is).
+    std::vector<int> SelectedSlots() const;
     bool SelectArmed() const { return selectArmed_; }
     bool BlinkCounting() const { return blinkCounting_; }
     bool AutoFilterOn() const { return autoFilterOn_.load(); }

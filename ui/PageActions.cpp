@@ -116,6 +116,15 @@ void EditorUi::UpdateFirmware() {
     if (!path.empty() && hooks_.loadFirmware) hooks_.loadFirmware(path);
 }
 
+std::vector<int> EditorUi::SelectedSlots() const {
+    if (selectedRow_ < 0) return {};
+    return {selectedRow_};
+}
+
+void EditorUi::CancelTransfer() {
+    if (TransferWiring* wiring = plugin_.Wiring()) wiring->CancelTransfer();
+}
+
 void EditorUi::CloseFirmwarePage() {
     if (hooks_.closeFirmwarePage) {
         hooks_.closeFirmwarePage();

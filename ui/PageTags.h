@@ -153,6 +153,7 @@ inline constexpr const char* kGroupFirmwareUpdate = link::kGroupFirmwareUpdate;
 inline constexpr const char* kGroupFirmwareProgress = link::kGroupFirmwareProgress;
 inline constexpr const char* kGroupAbout = "aboutcontrols";
 inline constexpr const char* kGroupProgress = link::kGroupProgress;
+inline constexpr const char* kGroupProgressCancel = link::kGroupProgressCancel;
 inline constexpr const char* kGroupDifferences = "differencescontrols";
 inline constexpr const char* kGroupIrLibrary = "irlibrary";
 inline constexpr const char* kGroupIrPreview = "irpreview";

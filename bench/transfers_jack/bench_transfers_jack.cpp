@@ -342,7 +342,9 @@ Figure MeasureFirmware(Rig& rig) {
     f.floorTicks =
         (packed.total + static_cast<int>(sysex::kBootChunk) - 1) / static_cast<int>(sysex::kBootChunk);
 
-    rig.Plugin().HandleMenuCommand(MenuCommand::FirmwareUpdate);
+    // The page opened directly: the menu's safety backup of the pedal comes
+    // first, and this figure is the update's transfer alone.
+    rig.Plugin().Wiring()->Firmware().OpenPage();
     rig.bootStatus.Clear();
     rig.AlignToTick();
     const auto start = Clock::now();

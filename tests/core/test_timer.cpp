@@ -208,3 +208,40 @@ TEST_F(SleepingFrameworkTimer, AStoppedTimerIsNotWoken) {
 
 } // namespace
 } // namespace tolvane
+
+// A question raised inside a timer's function waits until the function has
+// returned (its dialog would otherwise run under the timer); outside one it
+// runs at once. With a poster installed the poster gets it instead.
+namespace tolvane {
+namespace {
+
+TEST(TimerOutsideFunction, WorkWaitsForTheOutermostFunctionOrGoesToThePoster) {
+    std::vector<std::string> log;
+    Timer::RunOutsideFunction([&] { log.push_back("now"); });
+    EXPECT_EQ(log, std::vector<std::string>{"now"});
+    log.clear();
+    {
+        const Timer::FunctionScope outer;
+        {
+            const Timer::FunctionScope inner;
+            Timer::RunOutsideFunction([&] { log.push_back(Timer::InFunction() ? "inside" : "after"); });
+        }
+        log.push_back("outer still running");
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"outer still running", "after"}));
+
+    std::vector<std::function<void()>> posted;
+    Timer::SetPoster([&](std::function<void()> work) { posted.push_back(std::move(work)); });
+    {
+        const Timer::FunctionScope inside;
+        Timer::RunOutsideFunction([&] { log.push_back("posted"); });
+    }
+    Timer::SetPoster(nullptr);
+    ASSERT_EQ(posted.size(), 1u);
+    EXPECT_EQ(log.size(), 2u);
+    posted.front()();
+    EXPECT_EQ(log.back(), "posted");
+}
+
+} // namespace
+} // namespace tolvane

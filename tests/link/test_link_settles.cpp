@@ -58,8 +58,8 @@ bool FirmwarePageShown(const RecordingSeam& screen) {
 bool Settled(WiredEditorAndPedal& side) {
     TransferWiring& w = side.Wiring();
     return side.tolvane->Connected() && !FirmwarePageShown(side.screen) && !side.tolvane->BulkLoadRunning() &&
-           !w.Backup().ExportActive() && !w.Backup().RestoreActive() && !w.Firmware().Active() &&
-           !w.Upload().Active() && !w.Download().Receiving();
+           !w.Backup().ExportActive() && !w.Backup().RestoreActive() && !w.Safety().Running() &&
+           !w.Firmware().Active() && !w.Upload().Active() && !w.Download().Receiving();
 }
 
 // Files the transfers read, made once: a backup of a factory pedal, a preset
@@ -98,7 +98,12 @@ void Begin(WiredEditorAndPedal& side, Transfer transfer, const Inputs& in) {
         side.tolvane->HandleMenuCommand(MenuCommand::ImportAllPresets);
         break;
     case Transfer::Firmware:
+        // The page opens after the safety backup, or at once when the user
+        // goes on without one; only then can a file be chosen.
+        side.screen.answer = AskResult::Yes;
         side.tolvane->HandleMenuCommand(MenuCommand::FirmwareUpdate);
+        side.TickUntil([&] { return FirmwarePageShown(side.screen); }, 400);
+        side.screen.answer = AskResult::Ok;
         side.tolvane->LoadFirmware(in.firmware);
         break;
     case Transfer::IrUpload:
@@ -260,6 +265,8 @@ TEST(LinkAfterDrop, RestoreThatFindsTheLinkDroppedEndsAndPollingGoesOn) {
     WiredEditorAndPedal side;
     side.Connect();
     Begin(side, Transfer::ImportAll, SharedInputs());
+    // After the safety backup, ten ticks into the restore.
+    ASSERT_GT(side.TickUntil([&] { return side.Wiring().Backup().RestoreActive(); }, 1000), 0);
     side.Tick(10);
     ASSERT_TRUE(side.Wiring().Backup().RestoreActive());
     side.tolvane->HandleMenuCommand(MenuCommand::FirmwareUpdate);

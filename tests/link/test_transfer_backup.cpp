@@ -347,5 +347,88 @@ TEST(BackupRestore, FilesThatAreNotRestored) {
     EXPECT_NE(rig.seam.asked[1].find("cannot be opened"), std::string::npos);
 }
 
+// CANCEL on the progress panel. An export ends at once and leaves no file;
+// a restore ends once the pedal has answered the message in flight, inside
+// Begin / End bulk transfer, and names the slots it wrote.
+TEST(BackupCancel, AnExportEndsAtOnceAndWritesNoFile) {
+    TransferRig rig;
+    const std::string path = rig.folder.File("all.dvb");
+    rig.seam.files.push_back(path);
+    rig.backup.ExportAll();
+    rig.Ticks(30);
+    ASSERT_TRUE(rig.backup.ExportActive());
+    rig.backup.CancelByUser();
+    EXPECT_FALSE(rig.backup.ExportActive());
+    const std::size_t sent = rig.sent.size();
+    rig.Ticks(5);
+    EXPECT_EQ(rig.sent.size(), sent);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    ASSERT_FALSE(rig.seam.asked.empty());
+    EXPECT_EQ(rig.seam.asked.back(),
+              "Export All cancelled.\n29 of 128 presets were received; no file was written.");
+    EXPECT_EQ(std::vector<std::string>(rig.seam.groups.end() - 2, rig.seam.groups.end()),
+              (std::vector<std::string>{"hide progresscancel", "hide progresscontrols"}));
+    // The next export runs whole.
+    EXPECT_EQ(Export(rig, path).size(), kPresetDumps + 12 * kIrStream);
+}
+
+TEST(BackupCancel, ARestoreEndsAfterTheMessageInFlight) {
+    TransferRig source(WithoutUserIrs());
+    const std::string path = source.folder.File("all.dvb");
+    Export(source, path);
+    TransferRig rig{sim::PedalState{}};
+    rig.seam.files.push_back(path);
+    rig.backup.ImportAll();
+    EXPECT_NE(std::find(rig.seam.groups.begin(), rig.seam.groups.end(), "show progresscancel"),
+              rig.seam.groups.end());
+    rig.Ticks(11); // Begin bulk transfer and the presets of slots 0..9
+    // Slot 10 goes out; CANCEL before the pedal has answered it.
+    rig.backup.OnRestoreTick();
+    const std::size_t mark = rig.sent.size();
+    rig.backup.CancelByUser();
+    EXPECT_TRUE(rig.backup.RestoreActive()) << "waits for the answer in flight";
+    rig.pedal.Advance(100);
+    rig.Deliver();
+    rig.Ticks(3);
+    EXPECT_FALSE(rig.backup.RestoreActive());
+    EXPECT_EQ(Commands(std::vector<Bytes>(rig.sent.begin() + static_cast<long>(mark), rig.sent.end())),
+              std::vector<int>{sysex::command::kEndBulkTransfer});
+    EXPECT_FALSE(rig.pedal.Log().bulkOpen);
+    for (int slot = 0; slot < 128; ++slot)
+        EXPECT_EQ(rig.pedal.State().presets[static_cast<std::size_t>(slot)],
+                  slot <= 10 ? source.pedal.State().presets[static_cast<std::size_t>(slot)]
+                             : sim::PresetRecord{})
+            << slot;
+    ASSERT_FALSE(rig.seam.asked.empty());
+    EXPECT_EQ(rig.seam.asked.back(),
+              "Import All cancelled.\n11 of 128 messages were taken; the presets are read "
+              "again.\nSlots written: 0-10");
+    // As after any restore that ended early, the caches are read anew.
+    EXPECT_EQ(rig.pendingMessages, std::vector<std::string>{"<cache cleared>"});
+}
+
+TEST(BackupCancel, AnIrStreamUnderWayIsFinishedFirst) {
+    TransferRig source;
+    const std::string path = source.folder.File("all.dvb");
+    Export(source, path);
+    TransferRig rig{sim::PedalState{}};
+    rig.seam.files.push_back(path);
+    rig.backup.ImportAll();
+    // Until the first Restore IR start has been sent and answered.
+    for (int i = 0; i < 400 && rig.SentWith(sysex::command::kRestoreIrStart).empty(); ++i)
+        rig.Tick();
+    ASSERT_EQ(rig.SentWith(sysex::command::kRestoreIrStart).size(), 1u);
+    const std::size_t mark = rig.sent.size();
+    rig.backup.CancelByUser();
+    rig.Ticks(20);
+    EXPECT_FALSE(rig.backup.RestoreActive());
+    std::vector<int> after;
+    for (std::size_t i = mark; i < rig.sent.size(); ++i)
+        after.push_back(rig.sent[i][5]);
+    EXPECT_EQ(after, (std::vector<int>{0x78, 0x78, 0x78, 0x78, 0x78, 0x78, 0x78, 0x78, 0x78, 0x79, 0x5B}));
+    EXPECT_EQ(rig.pedal.State().userIrs[0], source.pedal.State().userIrs[0]);
+    EXPECT_NE(rig.seam.asked.back().find("Slots written: 0-127"), std::string::npos);
+}
+
 } // namespace
 } // namespace tolvane::xfertest

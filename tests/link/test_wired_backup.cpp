@@ -45,11 +45,13 @@ std::string ExportAll(WiredEditorAndPedal& source) {
     return path;
 }
 
-// Connects and starts Import All of the backup at path.
+// Connects and starts Import All of the backup at path; returns once the
+// safety backup that comes first is done and the restore runs.
 void StartImportAll(WiredEditorAndPedal& target, const std::string& path) {
     target.Connect();
     target.screen.files.push_back(path);
     target.tolvane->HandleMenuCommand(MenuCommand::ImportAllPresets);
+    ASSERT_GT(target.TickUntil([&] { return target.Wiring().Backup().RestoreActive(); }, 1000), 0);
 }
 
 TEST(WiredBackup, ExportThenImportOntoABlankPedalGivesTheSamePresetsAndIrs) {
@@ -75,7 +77,8 @@ TEST(WiredBackup, ExportThenImportOntoABlankPedalGivesTheSamePresetsAndIrs) {
     ASSERT_TRUE(target.tolvane->Connected());
     target.screen.files.push_back(backupPath);
     target.tolvane->HandleMenuCommand(MenuCommand::ImportAllPresets);
-    ASSERT_TRUE(target.Wiring().Backup().RestoreActive());
+    // The pedal's own state is saved first.
+    ASSERT_GT(target.TickUntil([&] { return target.Wiring().Backup().RestoreActive(); }, 1000), 0);
     ASSERT_GT(target.TickUntil([&] { return !target.Wiring().Backup().RestoreActive(); }, 5000), 0);
 
     EXPECT_TRUE(target.screen.Has("ask Finished successfully!"));

@@ -31,13 +31,19 @@ std::string LastText(const RecordingSeam& screen, int tag) {
     return "<none>";
 }
 
+// The menu's firmware update: the page opens once the safety backup that
+// comes first is written.
+void OpenFirmwarePage(WiredEditorAndPedal& side) {
+    side.tolvane->HandleMenuCommand(MenuCommand::FirmwareUpdate);
+    ASSERT_GT(side.TickUntil([&] { return side.screen.Has("show fwupdatecontrols"); }, 1000), 0);
+}
+
 TEST(WiredFirmware, UpdateSendsOneBlockPerTickAndTheLinkStateFollows) {
     WiredEditorAndPedal side;
     side.Connect();
     ASSERT_TRUE(side.tolvane->Connected());
 
-    side.tolvane->HandleMenuCommand(MenuCommand::FirmwareUpdate);
-    EXPECT_TRUE(side.screen.Has("show fwupdatecontrols"));
+    OpenFirmwarePage(side);
     EXPECT_TRUE(side.tolvane->Connected());
     EXPECT_FALSE(side.tolvane->Flags().autoConnect.load());
 
@@ -79,7 +85,7 @@ TEST(WiredFirmware, ThePedalIsLookedForRightAfterTheOutcome) {
         WiredEditorAndPedal side;
         side.Connect();
         side.pedal.GetFaults().failFirmwareUpdate = fail;
-        side.tolvane->HandleMenuCommand(MenuCommand::FirmwareUpdate);
+        OpenFirmwarePage(side);
         const auto path = side.folder.Path() / "update.ldr";
         xfertest::WriteFile(path, FirmwareImage(4000));
         side.tolvane->LoadFirmware(path.string());

@@ -131,6 +131,15 @@ TEST_F(Overlaps, NoInputControlLiesOverAnotherOnAnyPage) {
              plugin->CloseGlobalSettings();
          }},
         {"firmware", [&] { plugin->HandleMenuCommand(MenuCommand::FirmwareUpdate); }},
+        {"progress with CANCEL",
+         [&] {
+             graphics->ShowGroup(ui::kGroupProgress);
+             graphics->ShowGroup(ui::kGroupProgressCancel);
+         },
+         [&] {
+             graphics->HideGroup(ui::kGroupProgressCancel);
+             graphics->HideGroup(ui::kGroupProgress);
+         }},
         {"IR library", [&] { plugin->OpenIrLibrary(); }, [&] { pages->CloseIrLibrary(); }},
         {"IR preview",
          [&] {
