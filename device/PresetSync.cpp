@@ -113,6 +113,33 @@ void Tolvane::StorePreset() {
     }
 }
 
+bool Tolvane::WriteSlots(const std::vector<SlotRecord>& writes) {
+    return wiring_ && wiring_->Slots().Write(writes);
+}
+
+std::optional<PresetRecord> Tolvane::CachedPresetRecord(int slot) {
+    if (slot < 0 || slot >= kPresetSlotCount) return std::nullopt;
+    // The writes the clock handed over are on disk first.
+    cache_.Drain();
+    return library_.ReadPresetFile(slot);
+}
+
+void Tolvane::SlotVerified(int slot, const PresetRecord& record, ChecksumPair checksum) {
+    cache_.WritePreset(CacheWrite::SavedPreset, slot, record.data(), checksum);
+    if (EditorOpen())
+        SetRowText(slot, RowLabel(PatchOffset() + slot, Chars(&record[kRecordName], kNameChars)).View());
+}
+
+bool Tolvane::Undo() {
+    if (wiring_ && wiring_->Slots().CanUndo() && wiring_->Slots().UndoStamp() > ParamUndoStamp())
+        return wiring_->Slots().Undo();
+    return AppPlugin::Undo();
+}
+
+bool Tolvane::CanUndo() {
+    return (wiring_ && wiring_->Slots().CanUndo()) || AppPlugin::CanUndo();
+}
+
 void Tolvane::PressSave() {
     if (!saveArmed_.load()) {
         saveArmed_.store(true);
@@ -254,6 +281,8 @@ void Tolvane::SetRowColour(int slot, Colour colour) {
 void Tolvane::OnPresetDump(const sysex::SysexBlockView& block) {
     if (bulkLoadRunning_.load())
         BulkPresetDump(block);
+    else if (transfers_.slotWriteDump && transfers_.slotWriteDump(block))
+        return;
     else if (TransferQuery(transfers_.exportRunning)) {
         if (transfers_.exportPresetDump) transfers_.exportPresetDump(block);
     } else

@@ -101,6 +101,9 @@ struct TransferCallPoints {
     // blocks, the statuses the transfers own (0x61, 0x63, 0x71-0x73, 0x7D,
     // 0x7E while a restore runs) and the boot loader's statuses.
     std::function<void(const sysex::SysexBlockView&)> exportPresetDump;
+    // Every Preset dump outside the bulk load: true when it answers a
+    // librarian's slot write (it is then not applied).
+    std::function<bool(const sysex::SysexBlockView&)> slotWriteDump;
     std::function<void(const sysex::StreamMessageView&)> irStream;
     std::function<void(const sysex::SysexBlockView&)> irNameBlock;
     std::function<void(std::uint8_t code)> transferStatus;
@@ -245,6 +248,17 @@ public:
     bool Comparing() const { return comparing_.load(); }
     // The edit: kept aside while comparing, the values played otherwise.
     std::array<int, kNumPresetParams> EditValues() const;
+    // The librarian: whole records written into slots and read back, one
+    // undo step per call (needs SetTransferFiles; false when refused).
+    bool WriteSlots(const std::vector<SlotRecord>& writes);
+    // The record the cache holds for a slot (user-interface thread).
+    std::optional<PresetRecord> CachedPresetRecord(int slot);
+    // A slot write was read back as written: the cache and the list take it.
+    void SlotVerified(int slot, const PresetRecord& record, ChecksumPair checksum);
+    // Ctrl+Z: the librarian's last action when it is newer than the last
+    // parameter edit, otherwise that edit.
+    bool Undo() override;
+    bool CanUndo() override;
     // A restore or the IR assignment asks for Begin bulk transfer on the next tick.
     void SetBulkStartPending() { bulkStartPending_.store(true); }
 

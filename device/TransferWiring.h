@@ -28,6 +28,7 @@
 #include "device/IrUploadFiles.h"
 #include "device/PresetFileTransfer.h"
 #include "device/PresetFileTransferStore.h"
+#include "device/SlotWrites.h"
 #include "device/TransferBuffer.h"
 
 #include <array>
@@ -76,6 +77,7 @@ public:
     IrDisplay& Display() { return display_; }
     BackupTransfer& Backup() { return backup_; }
     PresetFileTransfer& PresetFile() { return presetFile_; }
+    SlotWrites& Slots() { return slots_; }
 
     // The text of an IR slot view row: what the pedal's name blocks or an
     // upload last put there, else the library's name for the slot.
@@ -118,6 +120,9 @@ private:
     IrDisplayHooks DisplayHooks();
     BackupHooks BackupFileHooks();
     PresetFileHooks PresetHooks();
+    SlotWriteHooks SlotHooks();
+    // Why the librarian may not write now; nullptr when it may.
+    const char* SlotWriteRefusal() const;
 
     Tolvane& plugin_;
     TransferFiles files_;
@@ -147,6 +152,8 @@ private:
     int clearCacheAction_ = -1;
     // Showing a bank of the slot view (it names every row, as text).
     int showBankAction_ = -1;
+    // The end of a slot write, once its last answer arrived on the clock.
+    int finishSlotsAction_ = -1;
 
     IrUpload upload_;
     FirmwareUpdate firmware_;
@@ -154,6 +161,7 @@ private:
     IrDisplay display_;
     BackupTransfer backup_;
     PresetFileTransfer presetFile_;
+    SlotWrites slots_;
 };
 
 } // namespace tolvane
