@@ -72,6 +72,9 @@ enum class EditorCommand {
     ExportPresetFile,
     CloseOverlay, // the topmost overlay or page that can be closed
     ExportPresetSheet,
+    CopyPresets,  // the marked rows of the preset list
+    PastePresets, // into the slots from the highlighted row on
+    RenamePreset, // the highlighted row's name, in place
 };
 
 inline constexpr std::size_t kParamQueueEntries = 513;

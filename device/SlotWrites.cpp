@@ -117,8 +117,8 @@ bool SlotWrites::Start(const std::vector<SlotRecord>& writes) {
     // Every store first, then every request: the pedal answers the requests
     // in one go, so the whole write waits for the link once.
     for (const int slot : slots_) {
-        const auto m =
-            sysex::BuildStorePreset(static_cast<std::uint8_t>(slot), expected_[static_cast<std::size_t>(slot)]);
+        const auto m = sysex::BuildStorePreset(static_cast<std::uint8_t>(slot),
+                                               expected_[static_cast<std::size_t>(slot)]);
         sender_.SendSysEx(m.data(), m.size());
     }
     for (const int slot : slots_) {
@@ -147,7 +147,8 @@ bool SlotWrites::OnPresetDump(const sysex::SysexBlockView& block) {
     waitTicks_.store(0);
     if (outstanding_.fetch_sub(1) == 1) {
         Phase expected = Phase::Waiting;
-        if (phase_.compare_exchange_strong(expected, Phase::Finishing) && hooks_.finishOnUi) hooks_.finishOnUi();
+        if (phase_.compare_exchange_strong(expected, Phase::Finishing) && hooks_.finishOnUi)
+            hooks_.finishOnUi();
     }
     return true;
 }
@@ -183,7 +184,8 @@ void SlotWrites::Finish() {
     for (const int slot : slots_) {
         const auto s = static_cast<std::size_t>(slot);
         current = current || slot == currentSlot;
-        if (state_[s].load() == kVerified && hooks_.verified) hooks_.verified(slot, received_[s], checksums_[s]);
+        if (state_[s].load() == kVerified && hooks_.verified)
+            hooks_.verified(slot, received_[s], checksums_[s]);
     }
     const std::string report = Report();
     for (const int slot : slots_)
@@ -193,7 +195,6 @@ void SlotWrites::Finish() {
     if (!report.empty() && hooks_.message) hooks_.message(report);
     // The pedal plays its current preset as now stored: the screen shows it.
     if (current && link_.connected.load() && hooks_.requestPreset) hooks_.requestPreset(currentSlot);
-    if (hooks_.ended) hooks_.ended();
 }
 
 std::string SlotWrites::Report() const {

@@ -83,8 +83,6 @@ struct SlotWriteHooks {
     std::function<void(const std::string& text)> message;
     // Runs Finish on the user-interface thread (asked on the inbound thread).
     std::function<void()> finishOnUi;
-    // After a write ended, verified or not (user-interface thread).
-    std::function<void()> ended;
 };
 
 class SlotWrites {

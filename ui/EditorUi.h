@@ -49,6 +49,7 @@ namespace tolvane::ui {
 
 class IrLibraryPage;
 class IrPreview;
+class PresetLibrarian;
 
 // What the pages hand to parts of the program that the plug-in does not
 // offer itself (file transfers, firmware). Empty functions do nothing.
@@ -189,6 +190,7 @@ public:
     // The slot shown on visible list row `row` (0 = top), or -1 when the row is empty.
     int SlotAtListRow(int row) const;
     int SelectedPresetRow() const { return selectedRow_; }
+    const PresetLibrarian& Librarian() const { return *librarian_; }
     bool SelectArmed() const { return selectArmed_; }
     bool BlinkCounting() const { return blinkCounting_; }
     bool AutoFilterOn() const { return autoFilterOn_.load(); }
@@ -217,6 +219,11 @@ private:
     void PlaceRows();
     void ListEvent();
     void PressListRow(int row);
+    // The list row under the selection surface's last event, 0 .. kVisibleRows - 1.
+    int ListRowOfLastEvent() const;
+    // A page or overlay lies over the main page's list and switches.
+    bool PageOverMain() const;
+    bool LibrarianKey(EditorCommand command);
     void HighlightRow(int slot, bool selected);
     void HighlightOnly(int slot);
     void StepPreset(int direction);
@@ -253,6 +260,7 @@ private:
     std::atomic<int> firstVisible_{0};
     int chosenIrSlot_ = 0;
     std::unique_ptr<IrPreview> preview_;
+    std::unique_ptr<PresetLibrarian> librarian_;
 
     // Preset browser
     // The one highlighted row (-1: none). A press moves it; every preset that

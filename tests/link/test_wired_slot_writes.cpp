@@ -28,7 +28,9 @@ protected:
         screen.calls.clear();
     }
     PresetRecord Cached(int slot) { return tolvane->CachedPresetRecord(slot).value(); }
-    const sim::PresetRecord& OnPedal(int slot) { return pedal.State().presets[static_cast<std::size_t>(slot)]; }
+    const sim::PresetRecord& OnPedal(int slot) {
+        return pedal.State().presets[static_cast<std::size_t>(slot)];
+    }
     std::string PedalName(int slot) {
         PresetRecord r{};
         std::copy(OnPedal(slot).begin(), OnPedal(slot).end(), r.begin());
@@ -136,9 +138,9 @@ TEST_F(SlotWriteTest, FailuresAreNamedBySlotAndOnlyVerifiedSlotsAreCached) {
     // Slot A's answer holds another name (its checksum made right again).
     Bytes& answer = wire.inbox.front();
     answer[sysex::kOffsetBlockData + record::kName] = 'Z';
-    const sysex::SevenBitPair sum = sysex::Split14(sysex::BlockChecksum(
-        std::span<const std::uint8_t, sysex::kBlockDataSize>(&answer[sysex::kOffsetBlockData],
-                                                             sysex::kBlockDataSize)));
+    const sysex::SevenBitPair sum =
+        sysex::Split14(sysex::BlockChecksum(std::span<const std::uint8_t, sysex::kBlockDataSize>(
+            &answer[sysex::kOffsetBlockData], sysex::kBlockDataSize)));
     answer[sysex::kOffsetBlockChecksumHigh] = sum.high;
     answer[sysex::kOffsetBlockChecksumLow] = sum.low;
     wire.inbox.pop_back(); // slot B never answers
