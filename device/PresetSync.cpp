@@ -84,6 +84,7 @@ void Tolvane::RequestPreset(int slot) {
 }
 
 void Tolvane::SelectPreset(int slot) {
+    dumpsOwed_.fetch_add(1);
     Send(sysex::BuildSelectPreset(static_cast<std::uint8_t>(slot)));
 }
 
@@ -124,7 +125,7 @@ std::optional<PresetRecord> Tolvane::CachedPresetRecord(int slot) {
     return library_.ReadPresetFile(slot);
 }
 
-void Tolvane::SlotVerified(int slot, const PresetRecord& record, ChecksumPair checksum) {
+void Tolvane::SlotReadBack(int slot, const PresetRecord& record, ChecksumPair checksum) {
     cache_.WritePreset(CacheWrite::SavedPreset, slot, record.data(), checksum);
     if (EditorOpen())
         SetRowText(slot, RowLabel(PatchOffset() + slot, Chars(&record[kRecordName], kNameChars)).View());
@@ -146,6 +147,7 @@ void Tolvane::PressSave() {
         return;
     }
     if (Connected()) {
+        dumpsOwed_.fetch_add(1);
         Send(sysex::BuildSetParameter(kDeviceNumberSaveToSlot, static_cast<std::uint8_t>(CurrentPreset())));
         blinkCounting_.store(true);
     } else {
@@ -155,9 +157,10 @@ void Tolvane::PressSave() {
 
 void Tolvane::PickPresetSlot(int slot) {
     if (!Connected()) return;
-    if (saveArmed_.load())
+    if (saveArmed_.load()) {
+        dumpsOwed_.fetch_add(1);
         Send(sysex::BuildSetParameter(kDeviceNumberSaveToSlot, static_cast<std::uint8_t>(slot)));
-    else
+    } else
         SelectPreset(slot);
 }
 
@@ -328,6 +331,8 @@ void Tolvane::BulkPresetDump(const sysex::SysexBlockView& block) {
 }
 
 void Tolvane::NormalPresetDump(const sysex::SysexBlockView& block) {
+    for (int owed = dumpsOwed_.load(); owed > 0 && !dumpsOwed_.compare_exchange_weak(owed, owed - 1);) {
+    }
     const int slot = block.Index();
     const int offset = PatchOffset();
     currentPreset_.store(slot);

@@ -112,6 +112,7 @@ bool SlotWrites::Start(const std::vector<SlotRecord>& writes) {
         slots_.push_back(w.slot);
     }
     outstanding_.store(static_cast<int>(slots_.size()));
+    notOurs_.store(hooks_.dumpsOwed ? hooks_.dumpsOwed() : 0);
     waitTicks_.store(0);
     phase_.store(Phase::Waiting);
     // Every store first, then every request: the pedal answers the requests
@@ -133,8 +134,15 @@ bool SlotWrites::OnPresetDump(const sysex::SysexBlockView& block) {
     const int slot = block.Index();
     if (slot >= kPresetSlotCount) return false;
     const auto s = static_cast<std::size_t>(slot);
-    std::uint8_t waiting = kWaiting;
-    if (!state_[s].compare_exchange_strong(waiting, kTaking)) return false;
+    std::uint8_t open = state_[s].load();
+    const bool awaited = open == kWaiting || open == kDiffers || open == kDamaged;
+    // Answers to what was sent before the write come first: they keep their
+    // ordinary meaning. One that agrees with what was written is the
+    // write's answer all the same (an owed answer may have been lost).
+    if (!awaited || !block.ChecksumValid() || !record::KeptBytesEqual(block.Data(), expected_[s]))
+        for (int owed = notOurs_.load(); owed > 0;)
+            if (notOurs_.compare_exchange_weak(owed, owed - 1)) return false;
+    if (!awaited || !state_[s].compare_exchange_strong(open, kTaking)) return false;
     std::uint8_t outcome = kDamaged;
     if (block.ChecksumValid()) {
         const auto data = block.Data();
@@ -144,6 +152,7 @@ bool SlotWrites::OnPresetDump(const sysex::SysexBlockView& block) {
         outcome = record::KeptBytesEqual(data, expected_[s]) ? kVerified : kDiffers;
     }
     state_[s].store(outcome);
+    if (outcome != kVerified) return true;
     waitTicks_.store(0);
     if (outstanding_.fetch_sub(1) == 1) {
         Phase expected = Phase::Waiting;
@@ -175,7 +184,11 @@ void SlotWrites::Finish() {
                 std::this_thread::yield();
                 continue;
             }
-            if (seen == kWaiting && !state.compare_exchange_weak(seen, kNoAnswer)) continue;
+            std::uint8_t closed = seen;
+            if (seen == kWaiting) closed = kNoAnswer;
+            if (seen == kDiffers) closed = kDiffersFinal;
+            if (seen == kDamaged) closed = kDamagedFinal;
+            if (closed != seen && !state.compare_exchange_weak(seen, closed)) continue;
             break;
         }
     }
@@ -184,8 +197,9 @@ void SlotWrites::Finish() {
     for (const int slot : slots_) {
         const auto s = static_cast<std::size_t>(slot);
         current = current || slot == currentSlot;
-        if (state_[s].load() == kVerified && hooks_.verified)
-            hooks_.verified(slot, received_[s], checksums_[s]);
+        const std::uint8_t state = state_[s].load();
+        if ((state == kVerified || state == kDiffersFinal) && hooks_.readBack)
+            hooks_.readBack(slot, received_[s], checksums_[s]);
     }
     const std::string report = Report();
     for (const int slot : slots_)
@@ -204,10 +218,10 @@ std::string SlotWrites::Report() const {
         char number[8];
         std::snprintf(number, sizeof number, " %02d", offset + slot);
         switch (state_[static_cast<std::size_t>(slot)].load()) {
-        case kDiffers:
+        case kDiffersFinal:
             differs += number;
             break;
-        case kDamaged:
+        case kDamagedFinal:
             damaged += number;
             break;
         case kNoAnswer:

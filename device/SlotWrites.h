@@ -1,6 +1,7 @@
 #pragma once
 // Whole preset records written into chosen slots and read back: the
-// librarian's paste, swap, move and rename. Every record goes out as a Store
+// librarian's paste, swap, move and rename. What a slot is read back with is
+// what the cache keeps, written as intended or not. Every record goes out as a Store
 // preset into its slot; once all are sent, each slot is asked for again with
 // Request preset and the answer is compared with what was written (the name,
 // the 65 values and the two IR names: what the pedal keeps). The answers are
@@ -72,15 +73,19 @@ struct SlotWriteHooks {
     // Why nothing may be written now (another transfer, the bulk load);
     // nullptr when the pedal is free.
     std::function<const char*()> busy;
-    // A slot was verified: the pedal's record and its block checksum go to
-    // the cache and the list shows it.
-    std::function<void(int slot, const PresetRecord& record, ChecksumPair checksum)> verified;
+    // A slot was read back (as written or not): the pedal's record and its
+    // block checksum go to the cache and the list shows it, so that both
+    // show what the pedal holds.
+    std::function<void(int slot, const PresetRecord& record, ChecksumPair checksum)> readBack;
     std::function<int()> currentPreset;
     std::function<int()> patchOffset;
     // Request preset, answered as a normal preset (the current one again).
     std::function<void(int slot)> requestPreset;
     // A message for the user, shown by the idle step.
     std::function<void(const std::string& text)> message;
+    // Preset dumps the pedal owes for messages sent before the write: the
+    // first that many dumps are not the write's.
+    std::function<int()> dumpsOwed;
     // Runs Finish on the user-interface thread (asked on the inbound thread).
     std::function<void()> finishOnUi;
 };
@@ -108,8 +113,21 @@ public:
 
 private:
     enum class Phase : std::uint8_t { Idle, Waiting, Finishing };
-    // The state of one slot in the running write.
-    enum SlotState : std::uint8_t { kNone, kWaiting, kTaking, kVerified, kDiffers, kDamaged, kNoAnswer };
+    // The state of one slot in the running write. An answer that differs or
+    // is damaged may be a dump sent before the write (the answer to a Select
+    // preset just before it): the slot waits on for its own answer, and the
+    // difference counts only when none that agrees comes in time.
+    enum SlotState : std::uint8_t {
+        kNone,
+        kWaiting,
+        kTaking, // the clock is taking an answer
+        kVerified,
+        kDiffers, // waiting on
+        kDamaged, // waiting on
+        kDiffersFinal,
+        kDamagedFinal,
+        kNoAnswer,
+    };
     struct UndoStep {
         std::uint64_t stamp = 0;
         std::vector<SlotRecord> earlier;
@@ -131,6 +149,7 @@ private:
     std::array<PresetRecord, kPresetSlotCount> received_{};
     std::array<ChecksumPair, kPresetSlotCount> checksums_{};
     std::atomic<int> outstanding_{0};
+    std::atomic<int> notOurs_{0}; // dumps still owed from before the write
     std::atomic<int> waitTicks_{0};
     std::vector<int> slots_; // user-interface thread: the slots of the running write
     std::vector<UndoStep> undo_;

@@ -253,8 +253,8 @@ public:
     bool WriteSlots(const std::vector<SlotRecord>& writes);
     // The record the cache holds for a slot (user-interface thread).
     std::optional<PresetRecord> CachedPresetRecord(int slot);
-    // A slot write was read back as written: the cache and the list take it.
-    void SlotVerified(int slot, const PresetRecord& record, ChecksumPair checksum);
+    // A slot write was read back: the cache and the list take what the pedal holds.
+    void SlotReadBack(int slot, const PresetRecord& record, ChecksumPair checksum);
     // Ctrl+Z: the librarian's last action when it is newer than the last
     // parameter edit, otherwise that edit.
     bool Undo() override;
@@ -351,6 +351,9 @@ public:
     // have arrived: the list highlights that row, and only it.
     int SelectedPresetRow() const { return selectedPresetRow_.load(); }
     int PresetArrivals() const { return presetArrivals_.load(); }
+    // Preset dumps the pedal owes for a Select preset or a save to slot sent
+    // and not yet answered (a slot write must not take them for its own).
+    int DumpsOwed() const { return dumpsOwed_.load(); }
     int PatchOffset() const;
     ChecksumPair LocalChecksum(int slot) const {
         return localChecksums_[static_cast<std::size_t>(slot)].Load();
@@ -502,6 +505,9 @@ private:
     std::atomic<int> currentPreset_{0};
     std::atomic<int> selectedPresetRow_{-1};
     std::atomic<int> presetArrivals_{0};
+    // Raised on the user-interface thread by what the pedal answers with a
+    // dump, lowered by the dump (audio thread).
+    std::atomic<int> dumpsOwed_{0};
     std::atomic<bool> saveArmed_{false};
     // Compare state; the kept edit is touched on the user-interface thread only.
     std::atomic<bool> comparing_{false};

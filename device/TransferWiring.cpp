@@ -21,7 +21,8 @@ constexpr int kFactoryCabinets = 8;
 constexpr const char* kNotConnected = "The pedal is not connected.\nNothing was sent.";
 constexpr const char* kBackupRunning = "Export All or Import All is still running.\nNothing was started.";
 constexpr const char* kPedalBusy = "The pedal is busy with another transfer.\nNothing was written.";
-constexpr const char* kPresetsLoading = "The presets are still being read from the pedal.\nNothing was written.";
+constexpr const char* kPresetsLoading =
+    "The presets are still being read from the pedal.\nNothing was written.";
 constexpr const char* kSlotsBeingWritten = "Presets are still being written.\nNothing was started.";
 
 // Trailing blanks and everything from a NUL on removed; seen in place.
@@ -354,9 +355,10 @@ SlotWriteHooks TransferWiring::SlotHooks() {
     SlotWriteHooks h;
     h.cachedRecord = [this](int slot) { return plugin_.CachedPresetRecord(slot); };
     h.busy = [this] { return SlotWriteRefusal(); };
-    h.verified = [this](int slot, const PresetRecord& record, ChecksumPair checksum) {
-        plugin_.SlotVerified(slot, record, checksum);
+    h.readBack = [this](int slot, const PresetRecord& record, ChecksumPair checksum) {
+        plugin_.SlotReadBack(slot, record, checksum);
     };
+    h.dumpsOwed = [this] { return plugin_.DumpsOwed(); };
     h.currentPreset = [this] { return plugin_.CurrentPreset(); };
     h.patchOffset = [this] { return plugin_.PatchOffset(); };
     h.requestPreset = [this](int slot) { plugin_.RequestPreset(slot); };

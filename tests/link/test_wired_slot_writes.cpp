@@ -130,7 +130,8 @@ TEST_F(SlotWriteTest, ASwapWithTheCurrentPresetEndsShowingWhatThePedalNowPlays) 
 }
 
 // What the pedal answers is not what was written, or is damaged, or does not
-// come: the user is told which slots, and only the verified slots are cached.
+// come: the user is told which slots. The cache keeps what the pedal answered,
+// and a slot without an answer keeps its earlier record.
 TEST_F(SlotWriteTest, FailuresAreNamedBySlotAndOnlyVerifiedSlotsAreCached) {
     const PresetRecord cachedB = Cached(kSlotB);
     ASSERT_TRUE(Swap(kSlotA, kSlotB));
@@ -153,14 +154,30 @@ TEST_F(SlotWriteTest, FailuresAreNamedBySlotAndOnlyVerifiedSlotsAreCached) {
     EXPECT_TRUE(Asked("Presets written could not be verified.\nThe pedal holds something else in: 05\n"
                       "No answer for: 06"));
     EXPECT_EQ(Cached(kSlotB), cachedB);
+    EXPECT_EQ(Cached(kSlotA)[record::kName], 'Z');
 
     // A damaged answer is named as such.
     screen.calls.clear();
     pedal.GetFaults().corruptBlocks = 1;
     ASSERT_TRUE(tolvane->WriteSlots({{kSlotA, Cached(kSlotA)}}));
     Pump();
+    Tick(kAnswerTimeoutTicks);
     Idle();
     EXPECT_TRUE(Asked("Presets written could not be verified.\nDamaged answer for: 05"));
+}
+
+// The pedal still owes the answer to a Select preset sent just before the
+// write (a press on the row that is then dragged): that dump, of the slot's
+// earlier preset, is not taken for the read-back; the slot's own answer is.
+TEST_F(SlotWriteTest, AnAnswerOwedFromBeforeTheWriteIsNotTakenForItsReadBack) {
+    const std::string nameB = PedalName(kSlotB);
+    tolvane->SelectPreset(kSlotA);
+    ASSERT_TRUE(Swap(kSlotA, kSlotB));
+    RoundTrips();
+    EXPECT_FALSE(Writing());
+    EXPECT_FALSE(Asked(""));
+    EXPECT_EQ(record::Name(Cached(kSlotA)), nameB);
+    EXPECT_TRUE(Shown(Text(link::kTagPresetName, nameB))) << "the pedal's current preset, as now stored";
 }
 
 // Nothing is written while not connected or while another write, a backup or

@@ -156,5 +156,65 @@ TEST_F(LibrarianTest, ANameEditedInTheListIsStoredOnEnterAndLeftOnEscape) {
     EXPECT_EQ(Text(1005).substr(0, 14), " 05 Glass Lead");
 }
 
+// Dragging a row onto another swaps the two presets, the target lit while
+// the pointer is over it; with Alt the dragged preset overwrites the target
+// after a question. Each is one undo step.
+TEST_F(LibrarianTest, ARowDraggedOntoAnotherSwapsOrWithAltOverwrites) {
+    const std::string two = PedalName(2), six = PedalName(6);
+    auto drag = [&](int from, int to, Qt::KeyboardModifiers keys) {
+        test::Press(*graphics, kListX, RowY(from));
+        Settle();
+        test::DragTo(*graphics, kListX, RowY(to), keys);
+        EXPECT_EQ(Background(to), ui::kColourRowDropTarget) << "the drop target is shown";
+        test::Release(*graphics, kListX, RowY(to), Qt::LeftButton, keys);
+        Settle();
+        EXPECT_NE(Background(to), ui::kColourRowDropTarget);
+    };
+    drag(2, 6, Qt::NoModifier);
+    EXPECT_EQ(PedalName(2), six);
+    EXPECT_EQ(PedalName(6), two);
+    EXPECT_TRUE(platform.asked.empty()) << "a swap loses nothing: no question";
+    ASSERT_TRUE(plugin->Undo());
+    Settle();
+    EXPECT_EQ(PedalName(2), two);
+    EXPECT_EQ(PedalName(6), six);
+
+    drag(2, 6, Qt::AltModifier);
+    ASSERT_EQ(platform.asked.size(), 1u);
+    EXPECT_EQ(platform.asked[0], "Overwrite 06 " + six + " with 02 " + two + "?");
+    EXPECT_EQ(PedalName(2), two);
+    EXPECT_EQ(PedalName(6), two);
+}
+
+// Marked rows dragged together move as a block: dropped below, the block
+// ends on the target row and the rows between move up to close the gap;
+// dropped above, it starts on the target row.
+TEST_F(LibrarianTest, MarkedRowsDraggedTogetherMoveAsABlock) {
+    std::vector<std::string> before;
+    for (int slot = 0; slot < 10; ++slot)
+        before.push_back(PedalName(slot));
+    const struct {
+        int from, to;
+        std::vector<int> order; // slots 1..8 afterwards, as slots before
+    } moves[] = {
+        {3, 7, {1, 4, 5, 6, 7, 2, 3, 8}}, {6, 2, {1, 2, 3, 4, 5, 6, 7, 8}}, // and back up again
+    };
+    ClickRow(2);
+    ClickRow(3, Qt::ShiftModifier);
+    for (const auto& m : moves) {
+        // Both rows in view: the list back at its top.
+        for (int i = 0; i < 3; ++i)
+            test::Wheel(*graphics, kListX, 600, 120);
+        test::Press(*graphics, kListX, RowY(m.from));
+        test::DragTo(*graphics, kListX, RowY(m.to));
+        test::Release(*graphics, kListX, RowY(m.to));
+        Settle();
+        for (int slot = 1; slot <= 8; ++slot)
+            EXPECT_EQ(PedalName(slot), before[static_cast<std::size_t>(m.order[slot - 1])])
+                << m.from << " to " << m.to << ", slot " << slot;
+    }
+    EXPECT_EQ(pages->Librarian().Marked(), (std::vector<int>{2, 3})) << "the marks follow the block";
+}
+
 } // namespace
 } // namespace tolvane::testing
