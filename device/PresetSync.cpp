@@ -83,6 +83,11 @@ void Tolvane::RequestPreset(int slot) {
     Send(sysex::BuildRequestPreset(static_cast<std::uint8_t>(slot)));
 }
 
+void Tolvane::RequestPresetShown(int slot) {
+    dumpsOwed_.fetch_add(1);
+    RequestPreset(slot);
+}
+
 void Tolvane::SelectPreset(int slot) {
     dumpsOwed_.fetch_add(1);
     Send(sysex::BuildSelectPreset(static_cast<std::uint8_t>(slot)));

@@ -230,6 +230,9 @@ public:
     // ---- 4. Presets -----------------------------------------------------------------
 
     void RequestPreset(int slot);
+    // Request preset answered as a normal preset (the screen takes it): the
+    // dump is owed, so that a slot write started meanwhile leaves it alone.
+    void RequestPresetShown(int slot);
     void SelectPreset(int slot);
     void StorePreset();
     // The save button: the first press arms, the second stores into the current

@@ -361,7 +361,7 @@ SlotWriteHooks TransferWiring::SlotHooks() {
     h.dumpsOwed = [this] { return plugin_.DumpsOwed(); };
     h.currentPreset = [this] { return plugin_.CurrentPreset(); };
     h.patchOffset = [this] { return plugin_.PatchOffset(); };
-    h.requestPreset = [this](int slot) { plugin_.RequestPreset(slot); };
+    h.requestPreset = [this](int slot) { plugin_.RequestPresetShown(slot); };
     h.message = [this](const std::string& text) { plugin_.SetPendingMessage(text); };
     h.finishOnUi = [this] { plugin_.ScreenQueue().RunOnUi(finishSlotsAction_); };
     return h;

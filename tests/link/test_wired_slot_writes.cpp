@@ -132,7 +132,7 @@ TEST_F(SlotWriteTest, ASwapWithTheCurrentPresetEndsShowingWhatThePedalNowPlays) 
 // What the pedal answers is not what was written, or is damaged, or does not
 // come: the user is told which slots. The cache keeps what the pedal answered,
 // and a slot without an answer keeps its earlier record.
-TEST_F(SlotWriteTest, FailuresAreNamedBySlotAndOnlyVerifiedSlotsAreCached) {
+TEST_F(SlotWriteTest, FailuresAreNamedBySlotAndTheCacheKeepsWhatThePedalAnswered) {
     const PresetRecord cachedB = Cached(kSlotB);
     ASSERT_TRUE(Swap(kSlotA, kSlotB));
     ASSERT_EQ(wire.inbox.size(), 2u);
