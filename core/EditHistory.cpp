@@ -5,6 +5,11 @@
 
 namespace tolvane {
 
+std::uint64_t NextHistoryStamp() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
 void EditHistory::BeginGesture(GestureKind kind, const void* source, double nowMs) {
     if (open_) return; // one gesture at a time: a nested one belongs to the outer
     open_ = true;
@@ -49,6 +54,7 @@ void EditHistory::Add(EditStep& step, int index, double before, double after) {
 void EditHistory::Push(Entry entry) {
     std::erase_if(entry.step.edits, [](const ParamEdit& e) { return e.before == e.after; });
     if (entry.step.edits.empty()) return;
+    entry.stamp = NextHistoryStamp();
     undo_.push_back(std::move(entry));
     redo_.clear();
 }
@@ -68,6 +74,7 @@ std::optional<EditStep> EditHistory::TakeRedo() {
     redo_.pop_back();
     // Redone, it no longer continues a wheel run.
     entry.kind = GestureKind::Press;
+    entry.stamp = NextHistoryStamp();
     EditStep step = entry.step;
     undo_.push_back(std::move(entry));
     return step;

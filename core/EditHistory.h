@@ -13,10 +13,16 @@
 
 #include "core/ControlDelegate.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace tolvane {
+
+// A number that grows with every call (user-interface thread): the order in
+// which undoable things were done, shared by this history and the
+// librarian's, so that Undo takes the newer of the two.
+std::uint64_t NextHistoryStamp();
 
 struct ParamEdit {
     int index = -1;
@@ -47,6 +53,8 @@ public:
     // The step to apply again, now moved back to the undo list.
     std::optional<EditStep> TakeRedo();
     void Clear();
+    // When the step Undo would take was made (NextHistoryStamp); 0 when none.
+    std::uint64_t UndoStamp() const { return undo_.empty() ? 0 : undo_.back().stamp; }
 
 private:
     struct Entry {
@@ -54,6 +62,7 @@ private:
         GestureKind kind = GestureKind::Press;
         const void* source = nullptr;
         double lastMs = 0.0;
+        std::uint64_t stamp = 0;
     };
     static void Add(EditStep& step, int index, double before, double after);
     void Push(Entry entry);

@@ -164,6 +164,11 @@ bool EditorDelegate::CanUndo() {
     return history_.CanUndo();
 }
 
+std::uint64_t EditorDelegate::ParamUndoStamp() {
+    ForgetHistoryAfterLoad();
+    return history_.UndoStamp();
+}
+
 bool EditorDelegate::CanRedo() {
     ForgetHistoryAfterLoad();
     return history_.CanRedo();

@@ -74,6 +74,9 @@ enum class EditorCommand {
     ExportPresetSheet,
     ExportSet, // the selected presets into a set file
     ImportSet, // a set file into the slots from the highlighted one on
+    CopyPresets,  // the marked rows of the preset list
+    PastePresets, // into the slots from the highlighted row on
+    RenamePreset, // the highlighted row's name, in place
 };
 
 inline constexpr std::size_t kParamQueueEntries = 513;
@@ -178,10 +181,14 @@ public:
     // Puts the last step's parameters back (redo: on again) the way an edit
     // in the editor sets them: set, change hook with source "UI", and queued
     // for the controls. False when there is nothing to undo (redo).
-    bool Undo();
+    // A plug-in with undoable steps of its own (the librarian's slot writes)
+    // takes Undo for them when they are newer than ParamUndoStamp.
+    virtual bool Undo();
     bool Redo();
-    bool CanUndo();
+    virtual bool CanUndo();
     bool CanRedo();
+    // When the parameter step Undo would take was made; 0 when none.
+    std::uint64_t ParamUndoStamp();
     // Any thread: another preset's values were loaded, so the history no
     // longer applies; it is cleared on the user-interface thread.
     void NoteValuesLoaded() { valuesLoaded_.fetch_add(1, std::memory_order_release); }

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ public:
     virtual ~ILinkLibrary() = default;
     // slot 0..127; record holds 256 bytes. False when the file cannot be written.
     virtual bool WritePresetFile(int slot, const std::uint8_t* record) = 0;
+    // The slot's 256 bytes; nullopt when its file is missing or not that size.
+    virtual std::optional<std::array<std::uint8_t, kPresetRecordBytes>> ReadPresetFile(int slot) = 0;
     // patchOffset 0 or 1: the first number shown.
     virtual SlotFileLabels LabelPresetsFromSlotFiles(int patchOffset) = 0;
     virtual FolderScanLabels LabelPresetsFromFolderScan(int patchOffset) = 0;

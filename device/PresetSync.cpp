@@ -83,7 +83,13 @@ void Tolvane::RequestPreset(int slot) {
     Send(sysex::BuildRequestPreset(static_cast<std::uint8_t>(slot)));
 }
 
+void Tolvane::RequestPresetShown(int slot) {
+    dumpsOwed_.fetch_add(1);
+    RequestPreset(slot);
+}
+
 void Tolvane::SelectPreset(int slot) {
+    dumpsOwed_.fetch_add(1);
     Send(sysex::BuildSelectPreset(static_cast<std::uint8_t>(slot)));
 }
 
@@ -113,12 +119,40 @@ void Tolvane::StorePreset() {
     }
 }
 
+bool Tolvane::WriteSlots(const std::vector<SlotRecord>& writes) {
+    return wiring_ && wiring_->Slots().Write(writes);
+}
+
+std::optional<PresetRecord> Tolvane::CachedPresetRecord(int slot) {
+    if (slot < 0 || slot >= kPresetSlotCount) return std::nullopt;
+    // The writes the clock handed over are on disk first.
+    cache_.Drain();
+    return library_.ReadPresetFile(slot);
+}
+
+void Tolvane::SlotReadBack(int slot, const PresetRecord& record, ChecksumPair checksum) {
+    cache_.WritePreset(CacheWrite::SavedPreset, slot, record.data(), checksum);
+    if (EditorOpen())
+        SetRowText(slot, RowLabel(PatchOffset() + slot, Chars(&record[kRecordName], kNameChars)).View());
+}
+
+bool Tolvane::Undo() {
+    if (wiring_ && wiring_->Slots().CanUndo() && wiring_->Slots().UndoStamp() > ParamUndoStamp())
+        return wiring_->Slots().Undo();
+    return AppPlugin::Undo();
+}
+
+bool Tolvane::CanUndo() {
+    return (wiring_ && wiring_->Slots().CanUndo()) || AppPlugin::CanUndo();
+}
+
 void Tolvane::PressSave() {
     if (!saveArmed_.load()) {
         saveArmed_.store(true);
         return;
     }
     if (Connected()) {
+        dumpsOwed_.fetch_add(1);
         Send(sysex::BuildSetParameter(kDeviceNumberSaveToSlot, static_cast<std::uint8_t>(CurrentPreset())));
         blinkCounting_.store(true);
     } else {
@@ -128,9 +162,10 @@ void Tolvane::PressSave() {
 
 void Tolvane::PickPresetSlot(int slot) {
     if (!Connected()) return;
-    if (saveArmed_.load())
+    if (saveArmed_.load()) {
+        dumpsOwed_.fetch_add(1);
         Send(sysex::BuildSetParameter(kDeviceNumberSaveToSlot, static_cast<std::uint8_t>(slot)));
-    else
+    } else
         SelectPreset(slot);
 }
 
@@ -254,6 +289,8 @@ void Tolvane::SetRowColour(int slot, Colour colour) {
 void Tolvane::OnPresetDump(const sysex::SysexBlockView& block) {
     if (bulkLoadRunning_.load())
         BulkPresetDump(block);
+    else if (transfers_.slotWriteDump && transfers_.slotWriteDump(block))
+        return;
     else if (TransferQuery(transfers_.exportRunning)) {
         if (transfers_.exportPresetDump) transfers_.exportPresetDump(block);
     } else
@@ -299,6 +336,8 @@ void Tolvane::BulkPresetDump(const sysex::SysexBlockView& block) {
 }
 
 void Tolvane::NormalPresetDump(const sysex::SysexBlockView& block) {
+    for (int owed = dumpsOwed_.load(); owed > 0 && !dumpsOwed_.compare_exchange_weak(owed, owed - 1);) {
+    }
     const int slot = block.Index();
     const int offset = PatchOffset();
     currentPreset_.store(slot);

@@ -101,6 +101,9 @@ struct TransferCallPoints {
     // blocks, the statuses the transfers own (0x61, 0x63, 0x71-0x73, 0x7D,
     // 0x7E while a restore runs) and the boot loader's statuses.
     std::function<void(const sysex::SysexBlockView&)> exportPresetDump;
+    // Every Preset dump outside the bulk load: true when it answers a
+    // librarian's slot write (it is then not applied).
+    std::function<bool(const sysex::SysexBlockView&)> slotWriteDump;
     std::function<void(const sysex::StreamMessageView&)> irStream;
     std::function<void(const sysex::SysexBlockView&)> irNameBlock;
     std::function<void(std::uint8_t code)> transferStatus;
@@ -227,6 +230,9 @@ public:
     // ---- 4. Presets -----------------------------------------------------------------
 
     void RequestPreset(int slot);
+    // Request preset answered as a normal preset (the screen takes it): the
+    // dump is owed, so that a slot write started meanwhile leaves it alone.
+    void RequestPresetShown(int slot);
     void SelectPreset(int slot);
     void StorePreset();
     // The save button: the first press arms, the second stores into the current
@@ -245,6 +251,17 @@ public:
     bool Comparing() const { return comparing_.load(); }
     // The edit: kept aside while comparing, the values played otherwise.
     std::array<int, kNumPresetParams> EditValues() const;
+    // The librarian: whole records written into slots and read back, one
+    // undo step per call (needs SetTransferFiles; false when refused).
+    bool WriteSlots(const std::vector<SlotRecord>& writes);
+    // The record the cache holds for a slot (user-interface thread).
+    std::optional<PresetRecord> CachedPresetRecord(int slot);
+    // A slot write was read back: the cache and the list take what the pedal holds.
+    void SlotReadBack(int slot, const PresetRecord& record, ChecksumPair checksum);
+    // Ctrl+Z: the librarian's last action when it is newer than the last
+    // parameter edit, otherwise that edit.
+    bool Undo() override;
+    bool CanUndo() override;
     // A restore or the IR assignment asks for Begin bulk transfer on the next tick.
     void SetBulkStartPending() { bulkStartPending_.store(true); }
 
@@ -337,6 +354,9 @@ public:
     // have arrived: the list highlights that row, and only it.
     int SelectedPresetRow() const { return selectedPresetRow_.load(); }
     int PresetArrivals() const { return presetArrivals_.load(); }
+    // Preset dumps the pedal owes for a Select preset or a save to slot sent
+    // and not yet answered (a slot write must not take them for its own).
+    int DumpsOwed() const { return dumpsOwed_.load(); }
     int PatchOffset() const;
     ChecksumPair LocalChecksum(int slot) const {
         return localChecksums_[static_cast<std::size_t>(slot)].Load();
@@ -488,6 +508,9 @@ private:
     std::atomic<int> currentPreset_{0};
     std::atomic<int> selectedPresetRow_{-1};
     std::atomic<int> presetArrivals_{0};
+    // Raised on the user-interface thread by what the pedal answers with a
+    // dump, lowered by the dump (audio thread).
+    std::atomic<int> dumpsOwed_{0};
     std::atomic<bool> saveArmed_{false};
     // Compare state; the kept edit is touched on the user-interface thread only.
     std::atomic<bool> comparing_{false};

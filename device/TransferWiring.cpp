@@ -20,6 +20,10 @@ constexpr int kSlotsPerBank = TransferWiring::kSlotViewRows;
 constexpr int kFactoryCabinets = 8;
 constexpr const char* kNotConnected = "The pedal is not connected.\nNothing was sent.";
 constexpr const char* kBackupRunning = "Export All or Import All is still running.\nNothing was started.";
+constexpr const char* kPedalBusy = "The pedal is busy with another transfer.\nNothing was written.";
+constexpr const char* kPresetsLoading =
+    "The presets are still being read from the pedal.\nNothing was written.";
+constexpr const char* kSlotsBeingWritten = "Presets are still being written.\nNothing was started.";
 
 // Trailing blanks and everything from a NUL on removed; seen in place.
 std::string_view FieldView(const char* field, std::size_t size) {
@@ -49,7 +53,9 @@ TransferWiring::TransferWiring(Tolvane& plugin, TransferFiles files)
       safety_(plugin.Screen(), backup_, plugin.SharedFlags(), SafetyHooks()),
       sets_(plugin.Screen(), backup_, files_.dataFolder, SetHooks()),
       presetFile_(plugin.Screen(), *files_.presetFiles, *files_.irFiles, plugin.Params(),
-                  plugin.SharedFlags(), upload_, PresetHooks()) {
+                  plugin.SharedFlags(), upload_, PresetHooks()),
+      slots_(plugin.sender_, plugin.Screen(), plugin.SharedFlags(), SlotHooks()) {
+    finishSlotsAction_ = plugin.ScreenQueue().AddAction([this](int, int) { slots_.Finish(); });
     refreshAction_ =
         plugin.ScreenQueue().AddAction([this](int irValue, int) { display_.RefreshIrDisplay(irValue); });
     loadSecondIrAction_ = plugin.ScreenQueue().AddAction([this](int, int) { presetFile_.LoadSecondIr(); });
@@ -87,6 +93,7 @@ void TransferWiring::FillCallPoints() {
         backup_.Watch();
         upload_.Watch();
         download_.Watch();
+        slots_.Watch();
     };
     t.presetLoaded = [this](int slot, std::span<const std::uint8_t> record) {
         backup_.OnPresetReloaded(slot, record);
@@ -98,6 +105,7 @@ void TransferWiring::FillCallPoints() {
         backup_.Cancel(why);
         upload_.Cancel(why);
         download_.Cancel(why);
+        slots_.Cancel(why);
     };
 
     // Receive side. While an export runs, the answer to its request is kept
@@ -106,6 +114,7 @@ void TransferWiring::FillCallPoints() {
     t.exportPresetDump = [this](const sysex::SysexBlockView& block) {
         if (!backup_.OnExportMessage(block.Message())) plugin_.NormalPresetDump(block);
     };
+    t.slotWriteDump = [this](const sysex::SysexBlockView& block) { return slots_.OnPresetDump(block); };
     t.irStream = [this](const sysex::StreamMessageView& stream) {
         if (!backup_.OnExportMessage(stream.message)) download_.OnStreamMessage(stream);
     };
@@ -322,7 +331,8 @@ bool TransferWiring::Refused() {
     const char* refusal = !plugin_.Connected() ? kNotConnected
                           : backup_.ExportActive() || backup_.RestoreActive() || safety_.Running()
                               ? kBackupRunning
-                              : nullptr;
+                          : slots_.Running() ? kSlotsBeingWritten
+                                             : nullptr;
     if (refusal) plugin_.Screen().AskUser(refusal, "", AskButtons::Ok);
     return refusal != nullptr;
 }
@@ -374,6 +384,29 @@ PresetFileHooks TransferWiring::PresetHooks() {
     h.presetNameChanged = [this](const std::string& name) { plugin_.SetPresetNameText(name); };
     h.setPendingMessage = [this](const std::string& text) { plugin_.SetPendingMessage(text); };
     h.sendStorePreset = [this] { plugin_.StorePreset(); };
+    return h;
+}
+
+const char* TransferWiring::SlotWriteRefusal() const {
+    if (backup_.ExportActive() || backup_.RestoreActive() || safety_.Running()) return kBackupRunning;
+    if (firmware_.Active() || upload_.Active()) return kPedalBusy;
+    if (plugin_.BulkLoadRunning()) return kPresetsLoading;
+    return nullptr;
+}
+
+SlotWriteHooks TransferWiring::SlotHooks() {
+    SlotWriteHooks h;
+    h.cachedRecord = [this](int slot) { return plugin_.CachedPresetRecord(slot); };
+    h.busy = [this] { return SlotWriteRefusal(); };
+    h.readBack = [this](int slot, const PresetRecord& record, ChecksumPair checksum) {
+        plugin_.SlotReadBack(slot, record, checksum);
+    };
+    h.dumpsOwed = [this] { return plugin_.DumpsOwed(); };
+    h.currentPreset = [this] { return plugin_.CurrentPreset(); };
+    h.patchOffset = [this] { return plugin_.PatchOffset(); };
+    h.requestPreset = [this](int slot) { plugin_.RequestPresetShown(slot); };
+    h.message = [this](const std::string& text) { plugin_.SetPendingMessage(text); };
+    h.finishOnUi = [this] { plugin_.ScreenQueue().RunOnUi(finishSlotsAction_); };
     return h;
 }
 

@@ -30,6 +30,7 @@
 #include "device/PresetFileTransferStore.h"
 #include "device/SafetyBackup.h"
 #include "device/SetTransfer.h"
+#include "device/SlotWrites.h"
 #include "device/TransferBuffer.h"
 
 #include <array>
@@ -96,6 +97,7 @@ public:
     // The progress panel's CANCEL: ends the backup export or restore that runs.
     void CancelTransfer();
     PresetFileTransfer& PresetFile() { return presetFile_; }
+    SlotWrites& Slots() { return slots_; }
 
     // The text of an IR slot view row: what the pedal's name blocks or an
     // upload last put there, else the library's name for the slot.
@@ -143,6 +145,9 @@ private:
     SafetyBackupHooks SafetyHooks();
     SetTransferHooks SetHooks();
     PresetFileHooks PresetHooks();
+    SlotWriteHooks SlotHooks();
+    // Why the librarian may not write now; nullptr when it may.
+    const char* SlotWriteRefusal() const;
 
     Tolvane& plugin_;
     TransferFiles files_;
@@ -172,6 +177,8 @@ private:
     int clearCacheAction_ = -1;
     // Showing a bank of the slot view (it names every row, as text).
     int showBankAction_ = -1;
+    // The end of a slot write, once its last answer arrived on the clock.
+    int finishSlotsAction_ = -1;
 
     IrUpload upload_;
     FirmwareUpdate firmware_;
@@ -181,6 +188,7 @@ private:
     SafetyBackup safety_;
     SetTransfer sets_;
     PresetFileTransfer presetFile_;
+    SlotWrites slots_;
 };
 
 } // namespace tolvane

@@ -23,6 +23,9 @@ public:
     std::array<std::optional<std::array<std::uint8_t, kPresetRecordBytes>>, kPresetSlotCount> presets;
 
     bool WritePresetFile(int slot, const std::uint8_t* record) override;
+    std::optional<std::array<std::uint8_t, kPresetRecordBytes>> ReadPresetFile(int slot) override {
+        return presets[static_cast<std::size_t>(slot)];
+    }
     SlotFileLabels LabelPresetsFromSlotFiles(int patchOffset) override;
     FolderScanLabels LabelPresetsFromFolderScan(int patchOffset) override;
     void DeleteCachedFiles() override { presets = {}; }

@@ -183,6 +183,11 @@ void MainWindow::BuildEditAndPresetMenus() {
     });
     edit->addSeparator();
     item(edit, "&Close Page", QKeySequence(Qt::Key_Escape), command(EditorCommand::CloseOverlay));
+    // The preset list's librarian: the marked rows, the highlighted row.
+    edit->addSeparator();
+    item(edit, "&Copy Presets", QKeySequence(Qt::CTRL | Qt::Key_C), command(EditorCommand::CopyPresets));
+    item(edit, "&Paste Presets", QKeySequence(Qt::CTRL | Qt::Key_V), command(EditorCommand::PastePresets));
+    item(edit, "Re&name Preset", QKeySequence(Qt::Key_F2), command(EditorCommand::RenamePreset));
 
     QMenu* preset = menuBar()->addMenu("&Preset");
     item(preset, "Preset &Up", QKeySequence(Qt::Key_Up), command(EditorCommand::PresetUp));

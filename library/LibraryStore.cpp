@@ -5,6 +5,7 @@
 #include "library/LibraryFiles.h"
 #include "library/PresetCache.h"
 
+#include <algorithm>
 #include <system_error>
 #include <vector>
 
@@ -26,6 +27,14 @@ void DeleteCachedFiles(const std::filesystem::path& dataFolder) {
 
 bool LibraryStore::WritePresetFile(int slot, const std::uint8_t* record) {
     return tolvane::WritePresetFile(folder_, slot, record);
+}
+
+std::optional<std::array<std::uint8_t, kPresetRecordBytes>> LibraryStore::ReadPresetFile(int slot) {
+    const auto bytes = ReadExactFile(PresetFilePath(folder_, slot), kPresetRecordBytes);
+    if (!bytes) return std::nullopt;
+    std::array<std::uint8_t, kPresetRecordBytes> record{};
+    std::copy(bytes->begin(), bytes->end(), record.begin());
+    return record;
 }
 
 SlotFileLabels LibraryStore::LabelPresetsFromSlotFiles(int patchOffset) {

@@ -19,6 +19,7 @@ public:
     const std::filesystem::path& Folder() const { return folder_; }
 
     bool WritePresetFile(int slot, const std::uint8_t* record) override;
+    std::optional<std::array<std::uint8_t, kPresetRecordBytes>> ReadPresetFile(int slot) override;
     SlotFileLabels LabelPresetsFromSlotFiles(int patchOffset) override;
     FolderScanLabels LabelPresetsFromFolderScan(int patchOffset) override;
     void DeleteCachedFiles() override;

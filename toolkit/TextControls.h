@@ -35,6 +35,9 @@ public:
     void SetStyle(const TextStyle& style);
     void SetTextColour(Colour colour);
     void SetBackgroundColour(Colour colour);
+    Colour BackgroundColour() const {
+        return background_;
+    }
     // A text wider than the rect ends in "…" instead of running past it
     // (trailing spaces do not count).
     void SetElide(bool elide);

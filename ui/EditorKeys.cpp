@@ -8,6 +8,7 @@
 #include "toolkit/OverlayControls.h"
 #include "toolkit/TextEntryControl.h"
 #include "ui/IrPreview.h"
+#include "ui/PresetLibrarian.h"
 
 #include <cstdlib>
 
@@ -57,6 +58,10 @@ bool EditorUi::KeyCommand(EditorCommand command) {
         if (TransferWiring* wiring = plugin_.Wiring())
             wiring->ImportSet(selectedRow_ >= 0 ? selectedRow_ : plugin_.CurrentPreset());
         return true;
+    case EditorCommand::CopyPresets:
+    case EditorCommand::PastePresets:
+    case EditorCommand::RenamePreset:
+        return LibrarianKey(command);
     }
     return false;
 }
@@ -68,17 +73,40 @@ void EditorUi::StepPresetsByKey(int steps) {
     // Only when the switch itself could be pressed: shown, enabled (the pedal
     // is), and no page over it.
     const Control* sw = ByTag(steps > 0 ? kTagUpSwitch : kTagDownSwitch);
-    if (!sw || sw->IsHidden() || sw->IsDisabled() || GroupShown(kGroupGlobalSettings) ||
-        GroupShown(kGroupKnobCc) || GroupShown(kGroupProgramMap) || GroupShown(kGroupJacks) ||
-        GroupShown(kGroupFirmwareUpdate) || GroupShown(kGroupAbout) || GroupShown(kGroupCustomIr) ||
-        GroupShown(kGroupIrLibrary) || GroupShown(kGroupDifferences))
-        return;
+    if (!sw || sw->IsHidden() || sw->IsDisabled() || PageOverMain()) return;
     if (!MayLeaveEditedPreset()) return;
     const int direction = steps > 0 ? 1 : -1;
     for (int i = 0; i < std::abs(steps); ++i)
         StepPreset(direction);
     ShowSteppedPreset();
     SelectSteppedPreset();
+}
+
+bool EditorUi::PageOverMain() const {
+    return GroupShown(kGroupGlobalSettings) || GroupShown(kGroupKnobCc) || GroupShown(kGroupProgramMap) ||
+           GroupShown(kGroupJacks) || GroupShown(kGroupFirmwareUpdate) || GroupShown(kGroupAbout) ||
+           GroupShown(kGroupCustomIr) || GroupShown(kGroupIrLibrary) || GroupShown(kGroupDifferences);
+}
+
+bool EditorUi::LibrarianKey(EditorCommand command) {
+    Canvas* g = canvas_.load();
+    // While a name is being typed the keys belong to the text; the list is
+    // reached only while the main page shows it.
+    if (!g || (g->GetTextEntryControl() && g->GetTextEntryControl()->IsEditing()) || PageOverMain())
+        return false;
+    switch (command) {
+    case EditorCommand::CopyPresets:
+        librarian_->Copy(selectedRow_);
+        return true;
+    case EditorCommand::PastePresets:
+        librarian_->Paste(selectedRow_);
+        return true;
+    case EditorCommand::RenamePreset:
+        librarian_->Rename(selectedRow_);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void EditorUi::SavePresetToSlotByKey() {

@@ -10,6 +10,7 @@
 #include "ui/DynamicsResponseGraph.h"
 #include "ui/IrLibraryPage.h"
 #include "ui/IrPreview.h"
+#include "ui/PresetLibrarian.h"
 #include "ui/Readouts.h"
 
 #include <algorithm>
@@ -89,7 +90,9 @@ bool DisplayUsesUserPositions(int irValue) {
 
 EditorUi::EditorUi(Tolvane& plugin, PageHooks hooks)
     : plugin_(plugin), hooks_(std::move(hooks)), uiThread_(std::this_thread::get_id()),
-      preview_(std::make_unique<IrPreview>(*this)) {
+      preview_(std::make_unique<IrPreview>(*this)),
+      librarian_(
+          std::make_unique<PresetLibrarian>(plugin, controls.presetRows, [this] { return canvas_.load(); })) {
     firstVisible_.store(kLastFirstVisible - ParamInt(kParamScroll));
     autoFilterOn_.store(ParamInt(kParamAutoFilterOn) != 0);
 }

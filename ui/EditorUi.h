@@ -53,6 +53,7 @@ namespace tolvane::ui {
 class IrLibraryPage;
 class IrPreview;
 class PresetSearchField;
+class PresetLibrarian;
 
 // What the pages hand to parts of the program that the plug-in does not
 // offer itself (file transfers, firmware). Empty functions do nothing.
@@ -207,9 +208,10 @@ public:
     int SlotAtListRow(int row) const;
     int SelectedPresetRow() const { return selectedRow_; }
     const PresetFilter& Filter() const { return filter_; }
-    // The presets chosen in the list, in the order chosen: the highlighted
-    // row alone (empty when none is).
+    // The presets chosen in the list, in the order chosen: the marked rows,
+    // else the highlighted row alone (empty when none is).
     std::vector<int> SelectedSlots() const;
+    const PresetLibrarian& Librarian() const { return *librarian_; }
     bool SelectArmed() const { return selectArmed_; }
     bool BlinkCounting() const { return blinkCounting_; }
     bool AutoFilterOn() const { return autoFilterOn_.load(); }
@@ -253,6 +255,11 @@ private:
     void RefreshSearch();
     // Escape: the search emptied when it is on and the list has the focus.
     bool ClearSearchByKey();
+    // The list row under the selection surface's last event, 0 .. kVisibleRows - 1.
+    int ListRowOfLastEvent() const;
+    // A page or overlay lies over the main page's list and switches.
+    bool PageOverMain() const;
+    bool LibrarianKey(EditorCommand command);
     void HighlightRow(int slot, bool selected);
     void HighlightOnly(int slot);
     void StepPreset(int direction);
@@ -289,6 +296,7 @@ private:
     std::atomic<int> firstVisible_{0};
     int chosenIrSlot_ = 0;
     std::unique_ptr<IrPreview> preview_;
+    std::unique_ptr<PresetLibrarian> librarian_;
 
     // Preset browser
     // The one highlighted row (-1: none). A press moves it; every preset that

@@ -9,6 +9,7 @@ void InvisibleSelectControl::Select(float y, int kind, const MouseModifiers& mod
     event_.kind = kind;
     event_.modifier = mod.S ? SelectEvent::Shift : mod.C ? SelectEvent::Ctrl : SelectEvent::None;
     event_.wheelUp = wheelUp;
+    event_.alt = mod.A;
     const Rect r = GetRect();
     SetValue(r.H() > 0.f ? (y - r.T) / r.H() : 0.0);
     MarkDirty(true);

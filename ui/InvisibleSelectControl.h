@@ -14,6 +14,7 @@ struct SelectEvent {
     int kind = Press;
     int modifier = None;  // Shift wins over Ctrl
     bool wheelUp = false; // the wheel delta was positive
+    bool alt = false;     // Alt was held
     bool operator==(const SelectEvent&) const = default;
 };
 

@@ -9,6 +9,7 @@
 #include "toolkit/TextControls.h"
 #include "ui/IrLibraryPage.h"
 #include "ui/IrPreview.h"
+#include "ui/PresetLibrarian.h"
 #include "ui/PresetSheet.h"
 
 #include <QImage>
@@ -117,6 +118,8 @@ void EditorUi::UpdateFirmware() {
 }
 
 std::vector<int> EditorUi::SelectedSlots() const {
+    // The marked rows in the order they were marked; else the highlighted one.
+    if (librarian_ && !librarian_->Marked().empty()) return librarian_->Marked();
     if (selectedRow_ < 0) return {};
     return {selectedRow_};
 }

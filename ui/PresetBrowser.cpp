@@ -10,6 +10,7 @@
 #include "toolkit/Canvas.h"
 #include "toolkit/TextControls.h"
 #include "ui/InvisibleSelectControl.h"
+#include "ui/PresetLibrarian.h"
 #include "ui/Readouts.h"
 
 #include <algorithm>
@@ -60,10 +61,30 @@ void EditorUi::HighlightOnly(int slot) {
 void EditorUi::ListEvent() {
     if (!controls.listSurface) return;
     const SelectEvent& event = controls.listSurface->LastEvent();
-    if (event.kind == SelectEvent::Press) {
-        const Param* p = plugin_.GetParam(kParamPresetListRow);
-        PressListRow(std::clamp(static_cast<int>(p->Value()), 0, kVisibleRows - 1));
-    } else if (event.kind == SelectEvent::Wheel) {
+    const int row = ListRowOfLastEvent();
+    switch (event.kind) {
+    case SelectEvent::Press:
+        // Shift and Ctrl mark rows; a plain press selects the preset and
+        // may start a drag.
+        if (SlotAtListRow(row) >= 0 &&
+            librarian_->Press(SlotAtListRow(row), event.modifier == SelectEvent::Shift,
+                              event.modifier == SelectEvent::Ctrl))
+            return;
+        PressListRow(row);
+        return;
+    case SelectEvent::Drag:
+        librarian_->DragOver(SlotAtListRow(row));
+        return;
+    case SelectEvent::Release:
+        librarian_->Release(SlotAtListRow(row), event.alt);
+        return;
+    case SelectEvent::DoubleClick:
+        librarian_->Rename(SlotAtListRow(row));
+        return;
+    default:
+        break;
+    }
+    if (event.kind == SelectEvent::Wheel) {
         const int step = event.modifier != SelectEvent::None ? kWheelRowsFine : kWheelRows;
         ScrollListRows(event.wheelUp ? -step : step);
     }
@@ -78,6 +99,11 @@ void EditorUi::ScrollListTo(int firstVisible) {
     const double normalised = static_cast<double>(kLastFirstVisible - firstVisible) / kLastFirstVisible;
     plugin_.SetParamAndNotify(kParamScroll, normalised);
     plugin_.QueueParamForControls(kParamScroll, normalised, true);
+}
+
+int EditorUi::ListRowOfLastEvent() const {
+    const Param* p = plugin_.GetParam(kParamPresetListRow);
+    return std::clamp(static_cast<int>(p->Value()), 0, kVisibleRows - 1);
 }
 
 int EditorUi::SlotAtListRow(int row) const {

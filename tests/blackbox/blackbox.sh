@@ -11,7 +11,9 @@
 #      a value typed with its unit into a knob's prompt
 #   4. Export All to a backup, change a stored preset, Import All the backup
 #   5. a firmware update that the pedal's boot loader fails
-#   6. quit as at logout (SIGTERM)
+#   6. the list as a librarian: presets 02 and 03 copied and pasted onto 10
+#      and 11, presets 04 and 07 swapped by a drag, and the swap undone
+#   7. quit as at logout (SIGTERM)
 #
 # After each step: the program's stderr holds no Qt thread warning, the
 # window still repaints (a screenshot changes when DRIVE is turned, and the
@@ -269,7 +271,61 @@ shot 16-reconnected
 no_thread_warning "the failed firmware update"
 repaints_and_reaches_pedal 17-drive-after-firmware
 
-# ---- 6. Quit as at logout -----------------------------------------------------------
+# ---- 6. The list as a librarian ------------------------------------------------------
+progress "copy and paste presets, swap two by a drag, undo the swap"
+# The last step turned DRIVE: stored first, so that leaving the preset asks nothing.
+xdotool windowfocus --sync "$win"
+xdotool key ctrl+s
+until_true 30 link_quiet || fail "the link never went quiet after saving the edited preset"
+# Wheel notches up until the list shows slots 0..18 (slot s at 228 + 50 s).
+read -r x y <<<"$(at 100 600)"
+xdotool mousemove "$x" "$y"
+for _ in $(seq 1 45); do xdotool click 4; sleep 0.05; done
+row_y() { echo $((228 + 50 * $1 + 25)); }
+name2=$(sim_preset_name 2) name3=$(sim_preset_name 3)
+name4=$(sim_preset_name 4) name7=$(sim_preset_name 7)
+click_at 100 "$(row_y 2)"
+until_true 20 on_preset 2 || fail "a click on row 02 left the pedal on preset $(sim_field preset)"
+read -r x y <<<"$(at 100 "$(row_y 3)")"
+xdotool mousemove "$x" "$y" keydown shift click 1 keyup shift
+xdotool key ctrl+c
+click_at 100 "$(row_y 10)"
+until_true 20 on_preset 10 || fail "a click on row 10 left the pedal on preset $(sim_field preset)"
+until_true 30 link_quiet || fail "the link never went quiet after selecting preset 10"
+xdotool key ctrl+v
+until_true 10 one_box || fail "Paste did not ask before overwriting presets 10 and 11"
+shot 18-paste-question
+dismiss_box # OK: "Overwrite 10 ... and 11 ...?"
+pasted() { [ "$(sim_preset_name 10)" = "$name2" ] && [ "$(sim_preset_name 11)" = "$name3" ]; }
+until_true 20 pasted || fail "after Paste the pedal has \"$(sim_preset_name 10)\" and \"$(sim_preset_name 11)\"" \
+  "in slots 10 and 11, not \"$name2\" and \"$name3\""
+until_true 30 link_quiet || fail "the link never went quiet after pasting"
+sleep 1
+no_dialog || fail "the paste was not verified: a message followed it"
+
+# A drag from row 04 onto row 07, the target lit on the way.
+read -r x y <<<"$(at 100 "$(row_y 4)")"
+xdotool mousemove "$x" "$y" mousedown 1
+for r in 5 6 7; do
+  read -r x y <<<"$(at 100 "$(row_y "$r")")"
+  xdotool mousemove "$x" "$y"
+  sleep 0.1
+done
+shot 19-dragging
+xdotool mouseup 1
+swapped() { [ "$(sim_preset_name 4)" = "$name7" ] && [ "$(sim_preset_name 7)" = "$name4" ]; }
+until_true 20 swapped || fail "after the drag the pedal has \"$(sim_preset_name 4)\" and \"$(sim_preset_name 7)\"" \
+  "in slots 4 and 7, not \"$name7\" and \"$name4\""
+until_true 30 link_quiet || fail "the link never went quiet after the swap"
+xdotool key ctrl+z
+unswapped() { [ "$(sim_preset_name 4)" = "$name4" ] && [ "$(sim_preset_name 7)" = "$name7" ]; }
+until_true 20 unswapped || fail "Undo left \"$(sim_preset_name 4)\" and \"$(sim_preset_name 7)\" in slots 4 and 7"
+until_true 30 link_quiet || fail "the link never went quiet after undoing the swap"
+shot 20-swap-undone
+no_dialog || fail "a message followed the swap or its undo"
+no_thread_warning "the librarian's copy, paste, swap and undo"
+
+# ---- 7. Quit as at logout -----------------------------------------------------------
 progress "quit"
 kill -TERM "$app_pid"
 status=0
@@ -279,4 +335,5 @@ app_pid=""
 [ "$(sim_field editor-closings)" -ge 1 ] || fail "no Editor closing reached the pedal"
 no_thread_warning "quitting"
 echo "PASS: preset 39 browsed, WAVs imported into IR positions 7 and 8, preset file exported and" \
-  "imported, Export All and Import All, failed firmware update shown once, quit; screenshots in $out"
+  "imported, Export All and Import All, failed firmware update shown once, presets copied, pasted," \
+  "swapped and the swap undone, quit; screenshots in $out"
