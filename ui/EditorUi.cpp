@@ -146,7 +146,10 @@ void EditorUi::ParamDisplay(int index) {
     if (index < 0 || index >= kNumParams) return;
     const int v = ParamInt(index);
     // State that is kept with the window closed and on any thread.
-    if (index == kParamScroll) firstVisible_.store(kLastFirstVisible - std::clamp(v, 0, kLastFirstVisible));
+    if (index == kParamScroll) {
+        if (listHeld_.load()) return;
+        firstVisible_.store(kLastFirstVisible - std::clamp(v, 0, kLastFirstVisible));
+    }
     if (index == kParamAutoFilterOn) autoFilterOn_.store(v != 0);
 
     if (OnUiThread())

@@ -294,6 +294,10 @@ private:
     std::atomic<int> currentPage_{kPageNone};
     std::atomic<bool> autoFilterOn_{false};
     std::atomic<int> firstVisible_{0};
+    // The button is held on a list row (a click or the start of a drag): the
+    // rows stay where they are under the pointer, and a scroll the pedal's
+    // answer asks for is applied on release.
+    std::atomic<bool> listHeld_{false};
     int chosenIrSlot_ = 0;
     std::unique_ptr<IrPreview> preview_;
     std::unique_ptr<PresetLibrarian> librarian_;

@@ -64,12 +64,17 @@ void EditorUi::ListEvent() {
     const int row = ListRowOfLastEvent();
     switch (event.kind) {
     case SelectEvent::Press:
+        listHeld_.store(false);
         // Shift and Ctrl mark rows; a plain press selects the preset and
         // may start a drag.
         if (SlotAtListRow(row) >= 0 &&
             librarian_->Press(SlotAtListRow(row), event.modifier == SelectEvent::Shift,
                               event.modifier == SelectEvent::Ctrl))
             return;
+        // The pedal's answer to the selection scrolls the list to the preset:
+        // not while the row may still be dragged. A question about an edited
+        // preset takes the release itself, so then nothing is held.
+        listHeld_.store(SlotAtListRow(row) >= 0 && !(plugin_.Connected() && HoldsUnsavedEdit()));
         PressListRow(row);
         return;
     case SelectEvent::Drag:
@@ -77,6 +82,7 @@ void EditorUi::ListEvent() {
         return;
     case SelectEvent::Release:
         librarian_->Release(SlotAtListRow(row), event.alt);
+        if (listHeld_.exchange(false)) ParamDisplay(kParamScroll);
         return;
     case SelectEvent::DoubleClick:
         librarian_->Rename(SlotAtListRow(row));

@@ -162,8 +162,12 @@ TEST_F(LibrarianTest, ANameEditedInTheListIsStoredOnEnterAndLeftOnEscape) {
 TEST_F(LibrarianTest, ARowDraggedOntoAnotherSwapsOrWithAltOverwrites) {
     const std::string two = PedalName(2), six = PedalName(6);
     auto drag = [&](int from, int to, Qt::KeyboardModifiers keys) {
+        const int first = pages->FirstVisiblePreset();
         test::Press(*graphics, kListX, RowY(from));
         Settle();
+        // The pedal has answered the selection; the rows stay under the
+        // pointer while the button is held.
+        EXPECT_EQ(pages->FirstVisiblePreset(), first);
         test::DragTo(*graphics, kListX, RowY(to), keys);
         EXPECT_EQ(Background(to), ui::kColourRowDropTarget) << "the drop target is shown";
         test::Release(*graphics, kListX, RowY(to), Qt::LeftButton, keys);
