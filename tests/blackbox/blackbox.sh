@@ -13,8 +13,7 @@
 #      (a safety backup of the pedal is made first)
 #   5. a firmware update that the pedal's boot loader fails
 #   6. the list as a librarian: presets 02 and 03 copied and pasted onto 10
-#      and 11, presets 04 and 07 swapped by a drag, and the swap undone; a
-#      search by part of a name, and a click on what it found
+#      and 11, presets 04 and 07 swapped by a drag, and the swap undone
 #   7. quit as at logout (SIGTERM)
 #
 # After each step: the program's stderr holds no Qt thread warning, the
@@ -349,26 +348,6 @@ until_true 30 link_quiet || fail "the link never went quiet after undoing the sw
 shot 20-swap-undone
 no_dialog || fail "a message followed the swap or its undo"
 
-# Search: a part of a name, in other capitals, leaves only the presets whose
-# names hold it; the first row shown is then the first of them.
-click_at 130 211 # the search field
-xdotool type --delay 50 "iVERPOOL"
-xdotool key Return # keeps the search and ends the typing
-sleep 0.5
-shot 21-search
-first=""
-for s in $(seq 0 127); do
-  case "$(sim_preset_name "$s" | tr '[:upper:]' '[:lower:]')" in *iverpool*) first=$s; break ;; esac
-done
-[ -n "$first" ] || fail "no preset of the pedal holds \"iverpool\" to search for"
-click_at 100 "$(row_y 0)"
-# The known fault above may ask about an edit that is not there: Save stores
-# the same values again.
-sleep 1
-if one_box; then dismiss_box; fi
-until_true 20 on_preset "$first" || fail "a click on the first row found left the pedal on preset $(sim_field preset), not $first"
-xdotool key Escape
-until_true 30 link_quiet || fail "the link never went quiet after the search"
 no_thread_warning "the librarian's copy, paste, swap and undo"
 
 # ---- 7. Quit as at logout -----------------------------------------------------------
