@@ -186,6 +186,16 @@ struct WiredEditorAndPedal {
     std::unique_ptr<Tolvane> tolvane;
 };
 
+// Export All of a connected pedal into "all.dvb" in its folder; the path.
+inline std::string ExportAll(WiredEditorAndPedal& source) {
+    source.Connect();
+    const auto path = (source.folder.Path() / "all.dvb").string();
+    source.screen.files.push_back(path);
+    source.tolvane->HandleMenuCommand(MenuCommand::ExportAllPresets);
+    source.TickUntil([&] { return !source.Wiring().Backup().ExportActive(); }, 1000);
+    return path;
+}
+
 class LinkTest : public ::testing::Test {
 protected:
     LinkTest() : wire(pedal) {}

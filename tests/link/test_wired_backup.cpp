@@ -35,16 +35,6 @@ sim::PedalState BlankPedal() {
     return state;
 }
 
-// Export All of a connected pedal into "all.dvb" in its folder; the path.
-std::string ExportAll(WiredEditorAndPedal& source) {
-    source.Connect();
-    const auto path = (source.folder.Path() / "all.dvb").string();
-    source.screen.files.push_back(path);
-    source.tolvane->HandleMenuCommand(MenuCommand::ExportAllPresets);
-    source.TickUntil([&] { return !source.Wiring().Backup().ExportActive(); }, 1000);
-    return path;
-}
-
 // Connects and starts Import All of the backup at path; returns once the
 // safety backup that comes first is done and the restore runs.
 void StartImportAll(WiredEditorAndPedal& target, const std::string& path) {

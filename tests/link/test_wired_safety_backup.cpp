@@ -18,16 +18,6 @@ namespace {
 
 namespace cmd = sysex::command;
 
-// Export All of a connected pedal into "all.dvb" in its folder; the path.
-std::string ExportAll(WiredEditorAndPedal& source) {
-    source.Connect();
-    const auto path = (source.folder.Path() / "all.dvb").string();
-    source.screen.files.push_back(path);
-    source.tolvane->HandleMenuCommand(MenuCommand::ExportAllPresets);
-    source.TickUntil([&] { return !source.Wiring().Backup().ExportActive(); }, 1000);
-    return path;
-}
-
 // Five earlier safety backups, made on the first five days of January.
 std::vector<std::string> FiveEarlierBackups(const std::filesystem::path& data) {
     std::vector<std::string> names;
