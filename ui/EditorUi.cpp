@@ -297,9 +297,14 @@ void EditorUi::VoicingsDetected() {
 }
 
 void EditorUi::ShowDrivePageForPreset() {
+    // Compression follows the preset's Dynamics on the drive page: the
+    // program applies it, so it is neither sent nor taken for the user's edit.
     auto& applying = plugin_.SharedFlags().applyFlag;
+    auto& tracking = plugin_.SharedFlags().editTracking;
     const bool was = applying.exchange(true);
+    const bool wasTracking = tracking.exchange(false);
     ShowSectionPage(kPageDrive);
+    tracking.store(wasTracking);
     applying.store(was);
 }
 

@@ -310,14 +310,9 @@ xdotool key ctrl+v
 until_true 10 one_box || fail "Paste did not ask before overwriting presets 10 and 11"
 shot 18-paste-question
 dismiss_box # OK: "Overwrite 10 ... and 11 ...?"
-# Known fault, left for now: after some presets are selected the program
-# holds the current one as edited although its number is not orange, and
-# asks "Current Preset not saved" before replacing it. OK goes on.
+# Preset 10 was only selected: nothing asks whether to save it.
 sleep 1
-if one_box; then
-  shot 18b-not-saved-question
-  dismiss_box
-fi
+no_dialog || fail "the paste onto an unedited preset asked a second question"
 pasted() { [ "$(sim_preset_name 10)" = "$name2" ] && [ "$(sim_preset_name 11)" = "$name3" ]; }
 until_true 20 pasted || fail "after Paste the pedal has \"$(sim_preset_name 10)\" and \"$(sim_preset_name 11)\"" \
   "in slots 10 and 11, not \"$name2\" and \"$name3\""

@@ -225,5 +225,33 @@ TEST_F(PresetFollowsPedalTest, LeavingAnEditedPresetAsksFirst) {
     EXPECT_TRUE(platform.asked.empty()) << "the pedal's own change is not asked about";
 }
 
+// A preset whose Dynamics is above the middle arrives while the drive page is
+// open: the page sets Compression from it, which is not an edit, so leaving
+// the preset asks nothing.
+TEST_F(PresetFollowsPedalTest, ThePresetShownOnTheDrivePageIsNotTakenForAnEdit) {
+    Connect();
+    // Edits are tracked from the first voicing or preset file applied on.
+    plugin->ApplyAmpVoicing(0);
+    Pump();
+    GoTo(10);
+    plugin->SetParamAndNotify(kParamDynamics, 100.0 / 127.0);
+    plugin->StorePreset();
+    Pump();
+    pages->ShowSectionPage(ui::kPageDrive);
+    Frame();
+    GoTo(11);
+    GoTo(10);
+    // In the program the dump arrives on the MIDI thread, and the page is
+    // shown for it afterwards, on the user-interface thread: as here.
+    pages->ShowDrivePageForPreset();
+    Frame(5);
+    ASSERT_GT(ParamInt(kParamDynamics), 63);
+    EXPECT_FALSE(plugin->Flags().presetModified.load());
+    platform.asked.clear();
+    ClickSwitch(kUpX, kSwitchY);
+    Frame(30);
+    EXPECT_TRUE(platform.asked.empty());
+}
+
 } // namespace
 } // namespace tolvane::testing
