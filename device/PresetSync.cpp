@@ -17,12 +17,12 @@ namespace tolvane {
 
 namespace {
 
-// Offsets inside the 256-byte preset record.
-constexpr std::size_t kRecordStoreMarker = 0;
-constexpr std::size_t kRecordName = 2;
-constexpr std::size_t kRecordValues = 34;
-constexpr std::size_t kRecordIrName7 = 192;
-constexpr std::size_t kRecordIrName8 = 224;
+// Offsets inside the 256-byte preset record: the ones the slot writes compare.
+constexpr std::size_t kRecordStoreMarker = record::kStoreMarker;
+constexpr std::size_t kRecordName = record::kName;
+constexpr std::size_t kRecordValues = record::kValues;
+constexpr std::size_t kRecordIrName7 = record::kIrNames;
+constexpr std::size_t kRecordIrName8 = record::kIrNames + record::kNameChars;
 constexpr std::size_t kNameChars = kNameTextChars;
 // The list scrolls by its first visible slot, at most this one.
 constexpr int kLastFirstVisibleSlot = 109;

@@ -2,6 +2,8 @@
 
 #include "device/SysexBuilders.h"
 #include "device/SysexChecksum.h"
+#include "device/ParamTable.h"
+#include "device/SlotWrites.h"
 #include "device/SysexConstants.h"
 
 #include <algorithm>
@@ -19,8 +21,9 @@ constexpr std::uint8_t kVersionMinor = 0;
 
 // Record offsets of parameters 40 and 41 (IR Mode of positions 7 and 8) and
 // of the high byte of their user IR numbers (parameters 53 and 55).
-constexpr std::size_t kModes[2] = {34 + 40, 34 + 41};
-constexpr std::size_t kNumbers[2] = {34 + 53, 34 + 55};
+constexpr std::size_t kModes[2] = {record::kValues + kParamIrMode7, record::kValues + kParamIrMode8};
+constexpr std::size_t kNumbers[2] = {record::kValues + kParamUserIr7PresetMsb,
+                                     record::kValues + kParamUserIr8PresetMsb};
 
 void SetNumber(Record& record, int position, int number) {
     const SevenBitPair pair = Split14(number);
