@@ -233,7 +233,13 @@ void Tolvane::WatchBulkLoad() {
         bulkWaitTicks_.store(0);
         return;
     }
-    if (bulkWaitTicks_.fetch_add(1) + 1 < kAnswerTimeoutTicks) return;
+    const int waited = bulkWaitTicks_.fetch_add(1) + 1;
+    if (waited < kAnswerTimeoutTicks) {
+        // If the answer comes meanwhile, the slot after it is asked for twice;
+        // its second answer finds the slot loaded and is dropped.
+        if (waited % kAskAgainTicks == 0) RequestPreset(bulkIndex_.load());
+        return;
+    }
     if (!bulkLoadRunning_.exchange(false)) return;
     EndBulkLoadEarly(link::kTextLoadStoppedNoAnswer);
     // Looking for the pedal again; when it answers, the checksums decide
@@ -307,6 +313,9 @@ void Tolvane::BulkPresetDump(const sysex::SysexBlockView& block) {
         return;
     }
     const int slot = block.Index();
+    // A slot already loaded: the second answer to a request made again, or
+    // a preset picked on the pedal. The load waits on for the slot it asked for.
+    if (!pending_[slot].load()) return;
     bulkIndex_.store(slot);
     const auto data = block.Data();
     // A file that cannot be written does not stop the load; its checksum is

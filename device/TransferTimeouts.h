@@ -6,6 +6,10 @@
 namespace tolvane {
 
 inline constexpr int kAnswerTimeoutTicks = 30;
+// A bulk-load request unanswered this long is made again: a busy sound
+// server can drop a MIDI message, and one lost message should cost a second,
+// not the load. The load still ends at kAnswerTimeoutTicks.
+inline constexpr int kAskAgainTicks = 10;
 // After the last firmware block the boot loader writes the image before it
 // reports; it is given longer.
 inline constexpr int kFirmwareOutcomeTimeoutTicks = 100;

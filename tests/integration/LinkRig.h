@@ -26,8 +26,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <functional>
 #include <mutex>
@@ -172,6 +174,16 @@ inline std::vector<Stamped> WithCommand(const std::vector<Stamped>& items, std::
     return out;
 }
 
+// The records with each one that repeats the one before it (command and
+// value) left out: a bulk-load request made again after a loss, and a late
+// second answer to it.
+inline std::vector<Stamped> WithoutRepeats(const std::vector<Stamped>& items) {
+    std::vector<Stamped> kept;
+    for (const auto& s : items)
+        if (kept.empty() || kept.back().command != s.command || kept.back().value != s.value) kept.push_back(s);
+    return kept;
+}
+
 // One run of the program's MIDI side and link, on the data folder of the
 // current XDG_DATA_HOME. Make it after the JACK server and the simulator.
 class LinkRig {
@@ -256,6 +268,17 @@ protected:
         ASSERT_TRUE(jack.Ok()) << jack.Error();
     }
     void TearDown() override {
+        // A failed run says what the simulator and the server noticed.
+        if (HasFailure()) {
+            if (sim) std::cout << "simulator output:\n" << sim->UnreadOutput();
+            std::ifstream log(jack.LogPath());
+            std::deque<std::string> tail;
+            for (std::string line; std::getline(log, line); tail.push_back(line))
+                if (tail.size() == 40) tail.pop_front();
+            std::cout << "JACK server log, the end:\n";
+            for (const auto& line : tail)
+                std::cout << line << "\n";
+        }
         sim.reset();
         unsetenv("XDG_DATA_HOME");
         std::error_code ec;

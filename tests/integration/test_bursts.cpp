@@ -39,7 +39,8 @@ TEST_F(BurstTest, PresetsAnImpulseResponseAndAKnobBurstArriveWholeAndInOrder) {
 
     // 128 presets: one dump per slot, in slot order, each file the pedal's record.
     ASSERT_TRUE(rig.WaitForSynchronisation(30s));
-    const auto dumps = test::WithCommand(rig.Received().Items(), cmd::kPresetDump);
+    // A dump asked for again after a loss may come twice, one behind the other.
+    const auto dumps = test::WithoutRepeats(test::WithCommand(rig.Received().Items(), cmd::kPresetDump));
     ASSERT_GE(dumps.size(), std::size_t{kPresetSlotCount});
     for (int slot = 0; slot < kPresetSlotCount; ++slot)
         EXPECT_EQ(dumps[static_cast<std::size_t>(slot)].value, slot) << "dump " << slot;

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 
 namespace tolvane {
@@ -72,10 +73,14 @@ TEST_F(PresetSyncTest, FirstConnectionLoadsEveryPresetAndASecondLoadsNone) {
         EXPECT_TRUE(rig.Plugin().Connected());
         EXPECT_FALSE(rig.Plugin().BulkLoadRunning());
 
-        const auto sent = SyncMessages(rig.Sent().Items());
+        // A request the server lost on the way is made again a second later
+        // (the repeat stands right behind it); said here, as the run's record.
+        const auto sent = test::WithoutRepeats(SyncMessages(rig.Sent().Items()));
+        if (const auto repeats = SyncMessages(rig.Sent().Items()).size() - sent.size())
+            std::cout << "note: " << repeats << " preset requests were made again\n";
         // Identification, checksums, one bulk transfer of 128 requests, then
         // the global settings, End bulk transfer and the current preset.
-        ASSERT_GE(sent.size(), 4u);
+        ASSERT_GE(sent.size(), 3u + kPresetSlotCount + 3u);
         EXPECT_EQ(sent[0].command, cmd::kRequestSettingsBlock);
         EXPECT_EQ(sent[0].value, 15);
         EXPECT_EQ(sent[1].command, cmd::kRequestSettingsBlock);

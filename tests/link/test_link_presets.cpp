@@ -174,6 +174,44 @@ TEST_F(Presets, ADumpWithABadChecksumDuringTheLoadIsAskedForAgain) {
     EXPECT_EQ(tolvane->LocalChecksum(5), LabelPresetsFromSlotFiles(folder.Path(), 0).checksums[5]);
 }
 
+// A request lost on the way is made again a second later. When the first
+// answer was only late, both answers come: the second finds the slot loaded
+// and asks for nothing, so the load does not go on twice over.
+TEST_F(Presets, AnUnansweredRequestDuringTheLoadIsMadeAgain) {
+    CacheAllPedalPresets();
+    for (int slot : {5, 9, 12})
+        pedal.MutableState().presets[static_cast<std::size_t>(slot)][40] ^= 0x01;
+    Start();
+    Identify();
+    Tick(); // Begin bulk transfer
+    wire.toPedal = false;
+    const std::size_t mark = wire.sent.size();
+    Tick(kAskAgainTicks); // the first request, then a second of silence
+    EXPECT_EQ(SentSince(mark), std::vector<Bytes>{RequestPreset(5)});
+    Tick();
+    EXPECT_EQ(SentSince(mark), (std::vector<Bytes>{RequestPreset(5), RequestPreset(5)}));
+    for (int answer = 0; answer < 2; ++answer) {
+        pedal.Receive(RequestPreset(5));
+        Pump();
+    }
+    EXPECT_EQ(SentSince(mark), (std::vector<Bytes>{RequestPreset(5), RequestPreset(5), RequestPreset(9)}));
+    // The rest comes through; the load ends as usual, and no message says it stopped.
+    wire.toPedal = true;
+    pedal.Receive(RequestPreset(9));
+    Pump();
+    EXPECT_FALSE(tolvane->BulkLoadRunning());
+    const auto sent = SentSince(mark);
+    ASSERT_GE(sent.size(), 5u);
+    EXPECT_EQ(sent[3], RequestPreset(12));
+    EXPECT_EQ(sent[4], kRequestGlobal);
+    const auto checksums = LabelPresetsFromSlotFiles(folder.Path(), 0).checksums;
+    for (int slot : {5, 9, 12})
+        EXPECT_EQ(tolvane->LocalChecksum(slot), checksums[static_cast<std::size_t>(slot)]) << slot;
+    Idle();
+    for (const auto& call : screen.calls)
+        EXPECT_NE(call.rfind("ask Loading presets stopped", 0), 0u) << call;
+}
+
 TEST_F(Presets, EmptyLocalSlotMatchesAnEmptyPedalSlot) {
     // A slot whose pedal checksum is 00 00 and whose file is missing is not loaded.
     CacheAllPedalPresets();

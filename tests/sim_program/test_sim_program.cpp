@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <iostream>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -257,25 +258,31 @@ TEST_F(SimProgram, ABurstLargerThanOnePeriodArrivesWholeAndInOrder) {
 
 TEST_F(SimProgram, SendsNoFasterThanItsLink) {
     // 200 us a byte: the eleven messages of an IR stream (2955 bytes) cannot
-    // all arrive before the first ten have had their time on the wire.
+    // all arrive before the first ten have had their time on the wire, 529 ms
+    // after the request at the earliest.
     test::SimulatorProcess sim(VELUMO_SIM_PATH, {"--fresh", "--byte-time-us", "200"});
     ASSERT_TRUE(sim.Ok()) << sim.Error();
     Client client(sim);
-    client.Send(sysex::BuildRequestImpulseResponse(384)); // the first factory IR
-    const Bytes first = client.Next();
-    ASSERT_EQ(first.size(), 269u);
-    const auto start = std::chrono::steady_clock::now();
-    Bytes last;
-    int received = 1;
-    for (int i = 1; i < 11; ++i) {
-        last = client.Next();
-        if (last.empty()) break;
-        ++received;
+    // A message the server drops on a busy machine spoils the attempt, not
+    // the pace: the stream is asked for again.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const auto start = std::chrono::steady_clock::now();
+        client.Send(sysex::BuildRequestImpulseResponse(384)); // the first factory IR
+        std::vector<std::size_t> sizes;
+        for (Bytes m = client.Next(); !m.empty(); m = client.Next(2000ms)) {
+            sizes.push_back(m.size());
+            if (m.size() == 235u) break; // the stream end
+        }
+        const auto spread = std::chrono::steady_clock::now() - start;
+        if (sizes.size() == 11 && sizes.front() == 269u && sizes.back() == 235u) {
+            EXPECT_GE(spread, 500ms);
+            return;
+        }
+        std::cout << "note: " << sizes.size() << " of 11 messages arrived; asking again\n";
+        while (!client.Next(500ms).empty()) {
+        }
     }
-    const auto spread = std::chrono::steady_clock::now() - start;
-    ASSERT_EQ(last.size(), 235u) << "the stream end; " << received << " of 11 messages arrived";
-    // 269 + 9 x 264 bytes at 200 us each before the end may leave.
-    EXPECT_GE(spread, 500ms);
+    ADD_FAILURE() << "no attempt brought the whole stream";
 }
 
 } // namespace

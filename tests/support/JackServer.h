@@ -210,6 +210,9 @@ public:
     JackServer(const JackServer&) = delete;
     JackServer& operator=(const JackServer&) = delete;
 
+    // Where the server's own output goes (empty for an external server).
+    const std::string& LogPath() const { return logPath_; }
+
     bool Ok() const { return server_ > 0 || externalOk_; }
     // True when the tests run against a server this object did not start.
     bool External() const { return external_; }
@@ -361,6 +364,15 @@ public:
             if (n <= 0) return false;
             pending_.append(buf, static_cast<size_t>(n));
         }
+    }
+
+    // What the simulator printed and no one has read yet, looking for at most
+    // limit (its warnings of lost MIDI, for a failed test's record).
+    std::string UnreadOutput(std::chrono::milliseconds limit = std::chrono::milliseconds(100)) {
+        std::string text, line;
+        while (ReadLine(line, limit))
+            text += line + "\n";
+        return text;
     }
 
     // Ends the simulator the way a user does (end of input), then by signal.
