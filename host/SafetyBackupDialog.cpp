@@ -22,7 +22,8 @@ SafetyBackupDialog::SafetyBackupDialog(const std::filesystem::path& dataFolder, 
     : QDialog(parent), list_(new QListWidget(this)) {
     setWindowTitle("Restore Safety Backup");
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel("Safety backups, newest first:", this));
+    auto* heading = new QLabel("Safety backups, newest first:", this);
+    layout->addWidget(heading);
     for (const auto& entry : ListSafetyBackups(dataFolder)) {
         auto* item =
             new QListWidgetItem(QString::fromStdString(entry.madeAt) + "    " + SizeText(entry.size));
@@ -37,6 +38,10 @@ SafetyBackupDialog::SafetyBackupDialog(const std::filesystem::path& dataFolder, 
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     if (list_->count() > 0) list_->setCurrentRow(0);
+    // An empty list says when one is made, rather than showing nothing.
+    if (list_->count() == 0)
+        heading->setText("No safety backup has been made yet. One is made before Import All,\n"
+                         "a set import and a firmware update.");
     restore_->setEnabled(list_->count() > 0);
     connect(list_, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 }

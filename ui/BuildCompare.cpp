@@ -1,6 +1,8 @@
 // COMPARE and DIFFERENCES, beside the status box: hearing the stored preset
-// against the edit, and the list of the parameters that tell them apart.
+// against the edit, and the list of the parameters that tell them apart (or
+// tell apart two presets marked in the list).
 
+#include "device/SlotWrites.h"
 #include "device/Tolvane.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/TextControls.h"
@@ -8,6 +10,7 @@
 #include "ui/EditorUi.h"
 #include "ui/PageBuilder.h"
 #include "ui/PageStyles.h"
+#include "ui/PresetLibrarian.h"
 #include "ui/PresetSheet.h"
 
 #include <cstdio>
@@ -81,25 +84,62 @@ void EditorUi::ShowCompareState() {
 void EditorUi::ShowDifferences() {
     Canvas* g = canvas_.load();
     if (!g) return;
+    // Two presets marked in the list are compared with each other.
+    if (librarian_ && librarian_->Marked().size() == 2) {
+        ShowPresetDifferences(librarian_->Marked()[0], librarian_->Marked()[1]);
+        return;
+    }
     const auto edit = plugin_.EditValues();
     const auto& stored = plugin_.StoredValues();
     const auto differences = PresetDifferences(
         [&](int i) { return edit[static_cast<std::size_t>(i)]; },
         [&](int i) { return static_cast<int>(stored[static_cast<std::size_t>(i)].load()); },
         [this](int i) { return ParamName(plugin_, i); });
-
     char title[96];
     std::snprintf(title, sizeof title, "Edit against the stored preset %02d: %zu difference%s",
                   plugin_.PatchOffset() + plugin_.CurrentPreset(), differences.size(),
                   differences.size() == 1 ? "" : "s");
-    SetText(kTagDifferencesTitle, differences.empty() ? "The edit is the stored preset: no differences" : title);
+    FillDifferences(differences.empty() ? "The edit is the stored preset: no differences" : title, differences);
+}
+
+void EditorUi::ShowPresetDifferences(int from, int to) {
+    const int offset = plugin_.PatchOffset();
+    const auto a = plugin_.CachedPresetRecord(from);
+    const auto b = plugin_.CachedPresetRecord(to);
+    char title[96];
+    if (!a || !b) {
+        std::snprintf(title, sizeof title, "The preset %02d is not in the library yet", offset + (a ? to : from));
+        FillDifferences(title, {});
+        return;
+    }
+    const auto value = [](const PresetRecord& r, int i) {
+        return static_cast<int>(r[record::kValues + static_cast<std::size_t>(i)]);
+    };
+    const auto differences = PresetDifferences([&](int i) { return value(*b, i); },
+                                               [&](int i) { return value(*a, i); },
+                                               [this](int i) { return ParamName(plugin_, i); });
+    if (differences.empty())
+        std::snprintf(title, sizeof title, "Presets %02d and %02d sound the same: no differences", offset + from,
+                      offset + to);
+    else
+        std::snprintf(title, sizeof title, "Preset %02d \u2192 preset %02d: %zu difference%s", offset + from,
+                      offset + to, differences.size(), differences.size() == 1 ? "" : "s");
+    FillDifferences(title, differences);
+}
+
+// Each row reads "name:  second  \u2192  first"; past the last row, how many more.
+void EditorUi::FillDifferences(const std::string& title, const std::vector<PresetDifference>& differences) {
+    Canvas* g = canvas_.load();
+    if (!g) return;
+    SetText(kTagDifferencesTitle, title);
     for (int i = 0; i < kDifferenceRows; ++i) {
         std::string text;
-        if (i < static_cast<int>(differences.size())) {
+        const bool more = static_cast<int>(differences.size()) > kDifferenceRows;
+        if (more && i == kDifferenceRows - 1) {
+            text = "... and " + std::to_string(differences.size() - kDifferenceRows + 1) + " more";
+        } else if (i < static_cast<int>(differences.size())) {
             const PresetDifference& d = differences[static_cast<std::size_t>(i)];
             text = d.name + ":  " + d.second + "  \u2192  " + d.first;
-        } else if (i == kDifferenceRows - 1 && static_cast<int>(differences.size()) > kDifferenceRows) {
-            text = "... and " + std::to_string(differences.size() - kDifferenceRows + 1) + " more";
         }
         SetText(kTagDifferenceRowFirst + i, text);
     }

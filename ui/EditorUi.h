@@ -54,6 +54,7 @@ class IrLibraryPage;
 class IrPreview;
 class PresetSearchField;
 class PresetLibrarian;
+struct PresetDifference;
 
 // What the pages hand to parts of the program that the plug-in does not
 // offer itself (file transfers, firmware). Empty functions do nothing.
@@ -176,8 +177,10 @@ public:
     void CompareButton();
     void ShowCompareState();
     // DIFFERENCES: the parameters whose read-outs differ between the edit
-    // and the stored preset.
+    // and the stored preset, or between the two presets marked in the list.
     void ShowDifferences();
+    // The view for two presets of the list, from their library copies.
+    void ShowPresetDifferences(int from, int to);
 
     // ---- 5. Preset browser -----------------------------------------------------
     // Bitmap buttons call these on press and again on release.
@@ -225,6 +228,7 @@ private:
     void SetText(ControlTag tag, const std::string& text) const;
     void SetControlHidden(ControlTag tag, bool hidden) const;
     void SetControlDisabled(ControlTag tag, bool disabled) const;
+    void FillDifferences(const std::string& title, const std::vector<PresetDifference>& differences);
 
     void RunDisplayStep(int index, bool userEdit);
     void FeedGraphs(int index, int v);

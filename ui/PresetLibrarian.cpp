@@ -204,6 +204,9 @@ void PresetLibrarian::Release(int slot, bool alt) {
     const bool dropped = std::exchange(dragging_, false);
     const int target = std::exchange(dropTarget_, -1);
     DrawRow(target);
+    // A plain click on one of several marked rows, with no drag: that row
+    // alone is marked, as a click on any other row does.
+    if (!dropped && from >= 0 && slot == from && marked_.size() > 1) SetMarks({from});
     if (!dropped || from < 0 || slot < 0 || slot == from) return;
     Drop(from, slot, alt);
 }

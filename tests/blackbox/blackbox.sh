@@ -13,7 +13,8 @@
 #      (a safety backup of the pedal is made first)
 #   5. a firmware update that the pedal's boot loader fails
 #   6. the list as a librarian: presets 02 and 03 copied and pasted onto 10
-#      and 11, presets 04 and 07 swapped by a drag, and the swap undone
+#      and 11, presets 04 and 07 swapped by a drag, the swap undone, and a
+#      preset found by searching for part of its name
 #   7. quit as at logout (SIGTERM)
 #
 # After each step: the program's stderr holds no Qt thread warning, the
@@ -343,7 +344,31 @@ until_true 30 link_quiet || fail "the link never went quiet after undoing the sw
 shot 20-swap-undone
 no_dialog || fail "a message followed the swap or its undo"
 
-no_thread_warning "the librarian's copy, paste, swap and undo"
+# Search: typed into the field above the list, the rows are the presets whose
+# names hold the text, in slot order; a click on the second one selects it on
+# the pedal, and Escape shows every preset again.
+matches() {
+  sed -n '/^Presets/,/^User IRs/p' "$tmp/pedal/names.txt" | grep -i "^  [0-9]*  .*$1" | awk '{print $1}'
+}
+found=$(matches velvet | sed -n 2p)
+[ -n "$found" ] || fail "the simulator holds fewer than two presets named \"Velvet ...\""
+click_at 140 211
+xdotool type --delay 60 "VELvet"
+sleep 0.5
+shot 21-search
+click_at 100 $((228 + 50 + 25))
+until_true 20 on_preset "$found" || fail "a click on the second row found for \"velvet\" left the pedal on" \
+  "preset $(sim_field preset), not $found"
+xdotool key Escape
+sleep 0.5
+until_true 30 link_quiet || fail "the link never went quiet after the search"
+# The whole list again: the row below the found preset is the next slot.
+click_at 100 $((228 + 50 + 25))
+until_true 20 on_preset $((found + 1)) || fail "after Escape a click on the second row left the pedal on" \
+  "preset $(sim_field preset), not $((found + 1)): the filter stayed"
+no_dialog || fail "a message followed the search"
+
+no_thread_warning "the librarian's copy, paste, swap, undo and search"
 
 # ---- 7. Quit as at logout -----------------------------------------------------------
 progress "quit"
@@ -356,4 +381,4 @@ app_pid=""
 no_thread_warning "quitting"
 echo "PASS: preset 39 browsed, WAVs imported into IR positions 7 and 8, preset file exported and" \
   "imported, Export All and Import All, failed firmware update shown once, presets copied, pasted," \
-  "swapped and the swap undone, quit; screenshots in $out"
+  "swapped and the swap undone, a preset found by name, quit; screenshots in $out"

@@ -127,7 +127,8 @@ TEST(WiredSets, RefusedImportsSendNothing) {
     } cases[] = {
         {"past the last slot", setPath, 127, AskResult::Ok, "The set holds 2 presets; from preset "},
         {"not a set", notASet, 0, AskResult::Ok, "This file is not a set of presets."},
-        {"the overwrite question cancelled", setPath, 0, AskResult::Cancel, "Presets "},
+        {"the overwrite question cancelled", setPath, 0, AskResult::Cancel,
+         "Presets 00 to 01 will be overwritten by the set."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -4,9 +4,11 @@
 
 #include "PagesFixture.h"
 
+#include "device/ParamTable.h"
 #include "device/SlotWrites.h"
 #include "device/SysexConstants.h"
 #include "toolkit/TextEntryControl.h"
+#include "sim/model/PedalState.h"
 #include "ui/PresetLibrarian.h"
 
 #include <QLineEdit>
@@ -218,6 +220,46 @@ TEST_F(LibrarianTest, MarkedRowsDraggedTogetherMoveAsABlock) {
                 << m.from << " to " << m.to << ", slot " << slot;
     }
     EXPECT_EQ(pages->Librarian().Marked(), (std::vector<int>{2, 3})) << "the marks follow the block";
+}
+
+// Two rows marked in the list: DIFFERENCES compares those two presets, from
+// the library's copies, rather than the edit with the stored preset.
+class MarkedDifferencesTest : public LibrarianTest {
+protected:
+    void SetUp() override {
+        auto& presets = pedal.MutableState().presets;
+        presets[5] = presets[2];
+        presets[6] = presets[2];
+        auto& drive = presets[5][sim::kPresetValuesOffset + kParamDrive];
+        drive = static_cast<std::uint8_t>(drive < 50 ? drive + 20 : drive - 20);
+        LibrarianTest::SetUp();
+    }
+    void ShowDifferences() {
+        ClickButton(1300.f, 40.f);
+        Settle();
+    }
+    int Drive(int slot) const {
+        return pedal.State().presets[static_cast<std::size_t>(slot)][sim::kPresetValuesOffset + kParamDrive];
+    }
+};
+
+TEST_F(MarkedDifferencesTest, DifferencesCompareTheTwoMarkedPresets) {
+    ClickRow(2);
+    ClickRow(5, Qt::ControlModifier);
+    ShowDifferences();
+    ASSERT_FALSE(Hidden(ui::kTagDifferencesTitle));
+    EXPECT_EQ(Text(ui::kTagDifferencesTitle), "Preset 02 \u2192 preset 05: 1 difference");
+    EXPECT_EQ(Text(ui::kTagDifferenceRowFirst),
+              "Drive:  " + std::to_string(Drive(2)) + "  \u2192  " + std::to_string(Drive(5)));
+    EXPECT_EQ(Text(ui::kTagDifferenceRowFirst + 1), "");
+    Key(EditorCommand::CloseOverlay);
+
+    ClickRow(2);
+    ClickRow(6, Qt::ControlModifier);
+    ASSERT_EQ(pages->Librarian().Marked(), (std::vector<int>{2, 6}));
+    ShowDifferences();
+    EXPECT_EQ(Text(ui::kTagDifferencesTitle), "Presets 02 and 06 sound the same: no differences");
+    EXPECT_EQ(Text(ui::kTagDifferenceRowFirst), "");
 }
 
 } // namespace
