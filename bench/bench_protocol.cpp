@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "device/InboundRouter.h"
-#include "device/SevenBitPacking.h"
-#include "device/SysexBuilders.h"
+#include "protocol/InboundRouter.h"
+#include "protocol/SevenBitPacking.h"
+#include "protocol/SysexBuilders.h"
 
 namespace tolvane {
 namespace {

@@ -2,8 +2,8 @@
 
 #include "device/FileNames.h"
 #include "device/LinkTags.h"
-#include "device/SysexBuilders.h"
-#include "device/SysexChecksum.h"
+#include "protocol/SysexBuilders.h"
+#include "protocol/SysexChecksum.h"
 #include "device/TransferTimeouts.h"
 
 #include <algorithm>

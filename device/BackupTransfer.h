@@ -45,7 +45,7 @@
 #include "device/BackupTransferMessages.h"
 #include "device/LinkFlags.h"
 #include "device/LinkTags.h"
-#include "device/SysexConstants.h"
+#include "protocol/SysexConstants.h"
 
 #include <array>
 #include <atomic>

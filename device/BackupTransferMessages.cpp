@@ -1,7 +1,7 @@
 #include "device/BackupTransferMessages.h"
 
-#include "device/SysexChecksum.h"
-#include "device/SysexConstants.h"
+#include "protocol/SysexChecksum.h"
+#include "protocol/SysexConstants.h"
 
 #include <numeric>
 

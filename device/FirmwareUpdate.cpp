@@ -1,7 +1,7 @@
 #include "device/FirmwareUpdate.h"
 
 #include "device/LinkTags.h"
-#include "device/SysexBuilders.h"
+#include "protocol/SysexBuilders.h"
 #include "device/TransferTimeouts.h"
 
 #include <chrono>

@@ -1,6 +1,6 @@
 #include "device/IrDisplay.h"
 
-#include "device/ParamTable.h"
+#include "protocol/ParamTable.h"
 
 #include <cmath>
 

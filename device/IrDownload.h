@@ -21,9 +21,9 @@
 #include "core/MessageSender.h"
 #include "device/IrUploadFiles.h"
 #include "device/LinkTags.h"
-#include "device/SevenBitPacking.h"
-#include "device/SysexChecksum.h"
-#include "device/SysexViews.h"
+#include "protocol/SevenBitPacking.h"
+#include "protocol/SysexChecksum.h"
+#include "protocol/SysexViews.h"
 
 #include <array>
 #include <atomic>

@@ -5,7 +5,7 @@
 // over the data folder (library/WavIrFiles.h); tests may use a temporary folder.
 
 #include "device/IrUploadRecord.h"
-#include "device/ParamTable.h"
+#include "protocol/ParamTable.h"
 
 #include <cstdint>
 #include <optional>

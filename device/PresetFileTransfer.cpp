@@ -2,7 +2,7 @@
 
 #include "device/FileNames.h"
 #include "device/LinkTags.h"
-#include "device/ParamTable.h"
+#include "protocol/ParamTable.h"
 
 #include <filesystem>
 

@@ -3,8 +3,8 @@
 // Select and Request preset messages.
 
 #include "device/LinkTags.h"
-#include "device/ParamTable.h"
-#include "device/SysexBuilders.h"
+#include "protocol/ParamTable.h"
+#include "protocol/SysexBuilders.h"
 #include "device/Tolvane.h"
 #include "device/TransferTimeouts.h"
 

@@ -1,10 +1,10 @@
 #include "device/SetContent.h"
 
-#include "device/SysexBuilders.h"
-#include "device/SysexChecksum.h"
-#include "device/ParamTable.h"
+#include "protocol/SysexBuilders.h"
+#include "protocol/SysexChecksum.h"
+#include "protocol/ParamTable.h"
 #include "device/SlotWrites.h"
-#include "device/SysexConstants.h"
+#include "protocol/SysexConstants.h"
 
 #include <algorithm>
 #include <map>

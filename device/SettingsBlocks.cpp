@@ -3,8 +3,8 @@
 // stores; factory resets.
 
 #include "device/LinkTags.h"
-#include "device/ParamTable.h"
-#include "device/SysexBuilders.h"
+#include "protocol/ParamTable.h"
+#include "protocol/SysexBuilders.h"
 #include "device/Tolvane.h"
 
 namespace tolvane {

@@ -1,7 +1,7 @@
 #include "device/SlotWrites.h"
 
 #include "core/EditHistory.h"
-#include "device/SysexBuilders.h"
+#include "protocol/SysexBuilders.h"
 #include "device/TransferTimeouts.h"
 
 #include <algorithm>

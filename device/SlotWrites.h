@@ -29,7 +29,7 @@
 #include "device/LinkFlags.h"
 #include "device/LinkLibrary.h"
 #include "device/LinkTags.h"
-#include "device/SysexViews.h"
+#include "protocol/SysexViews.h"
 
 #include <array>
 #include <atomic>

@@ -4,8 +4,9 @@
 #include "device/Tolvane.h"
 
 #include "device/LinkTags.h"
-#include "device/ParamTable.h"
-#include "device/SysexBuilders.h"
+#include "protocol/ParamTable.h"
+#include "device/DeviceParams.h"
+#include "protocol/SysexBuilders.h"
 
 #include <algorithm>
 #include <cstdio>

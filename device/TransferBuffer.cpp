@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "device/SevenBitPacking.h"
-#include "device/SysexChecksum.h"
+#include "protocol/SevenBitPacking.h"
+#include "protocol/SysexChecksum.h"
 
 namespace tolvane {
 

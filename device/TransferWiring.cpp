@@ -5,7 +5,7 @@
 
 #include "device/TransferWiring.h"
 
-#include "device/ParamTable.h"
+#include "protocol/ParamTable.h"
 #include "device/Tolvane.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "core/MessageSender.h"
 #include "device/LinkTags.h"
-#include "device/SysexBuilders.h"
+#include "protocol/SysexBuilders.h"
 #include "device/Tolvane.h"
 #include "device/TransferWiring.h"
 #include "fuzz/MemoryFiles.h"

@@ -2,7 +2,7 @@
 // flags, the rest is one message. Every handler reads all it was handed and
 // checks that the values it gets are data bytes.
 
-#include "device/InboundRouter.h"
+#include "protocol/InboundRouter.h"
 
 #include <cstdio>
 #include <cstdlib>

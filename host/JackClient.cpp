@@ -1,6 +1,6 @@
 #include "host/JackClient.h"
 
-#include "core/MidiMessageQueue.h"
+#include "protocol/MidiMessageQueue.h"
 #include "core/RealtimeScope.h"
 
 #include <jack/jack.h>

@@ -1,6 +1,6 @@
 #include "library/BackupFile.h"
 
-#include "device/SysexConstants.h"
+#include "protocol/SysexConstants.h"
 #include "library/LibraryFiles.h"
 
 namespace tolvane {

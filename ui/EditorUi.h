@@ -25,7 +25,7 @@
 
 #include "core/EditorDelegate.h"
 #include "core/EditorSeam.h"
-#include "device/ParamTable.h"
+#include "protocol/ParamTable.h"
 #include "ui/PageTags.h"
 #include "ui/PresetFilter.h"
 

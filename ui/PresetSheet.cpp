@@ -1,6 +1,6 @@
 #include "ui/PresetSheet.h"
 
-#include "device/ParamTable.h"
+#include "protocol/ParamTable.h"
 #include "ui/Readouts.h"
 
 #include <QDir>

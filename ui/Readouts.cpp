@@ -1,6 +1,6 @@
 #include "ui/Readouts.h"
 
-#include "device/ParamTable.h"
+#include "protocol/ParamTable.h"
 #include "ui/PageTags.h"
 
 #include <algorithm>

@@ -26,8 +26,8 @@
 #include "support/JackServer.h"
 
 #include "device/LinkTags.h"
-#include "device/ParamTable.h"
-#include "device/SysexConstants.h"
+#include "protocol/ParamTable.h"
+#include "protocol/SysexConstants.h"
 #include "device/Tolvane.h"
 #include "device/TransferBuffer.h"
 #include "device/TransferWiring.h"

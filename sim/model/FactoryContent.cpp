@@ -5,9 +5,8 @@
 #include <span>
 #include <string>
 
-#include "core/ParamList.h"
-#include "device/DeviceTables.h"
-#include "device/ParamTable.h"
+#include "protocol/DeviceTables.h"
+#include "protocol/ParamTable.h"
 
 // Index
 //   1. Names
@@ -101,11 +100,12 @@ IrData SyntheticIr(int seed, const std::string& name) {
 constexpr int kSelectorAtPosition7 = 112; // IR selector value that shows position 7
 constexpr int kReverbModeForVoicing[kNumAmbienceVoicings] = {0, 1, 3, 4, 1};
 
-PresetRecord DefaultRecord(const ParamList& params) {
+std::uint8_t DefaultValue(int index) { return static_cast<std::uint8_t>(ParamSpecAt(index).defaultValue); }
+
+PresetRecord DefaultRecord() {
     PresetRecord record{};
     for (int i = 0; i < kNumPresetParams; ++i)
-        record[kPresetValuesOffset + static_cast<std::size_t>(i)] =
-            static_cast<std::uint8_t>(params.GetParam(i)->Default());
+        record[kPresetValuesOffset + static_cast<std::size_t>(i)] = DefaultValue(i);
     return record;
 }
 
@@ -160,9 +160,7 @@ PresetRecord FactoryPreset(int slot, const PresetRecord& defaults) {
 } // namespace
 
 std::array<PresetRecord, kNumPresetSlots> FactoryPresets() {
-    ParamList params;
-    InitDeviceParams(params);
-    const PresetRecord defaults = DefaultRecord(params);
+    const PresetRecord defaults = DefaultRecord();
     std::array<PresetRecord, kNumPresetSlots> presets{};
     for (int slot = 0; slot < kNumPresetSlots; ++slot)
         presets[static_cast<std::size_t>(slot)] = FactoryPreset(slot, defaults);
@@ -186,9 +184,7 @@ std::array<IrData, kNumFactoryIrs> FactoryCabinets() {
 // ---- 4. Settings and the whole state ---------------------------------------------
 
 void ResetSettings(PedalState& state) {
-    ParamList params;
-    InitDeviceParams(params);
-    auto value = [&](int index) { return static_cast<std::uint8_t>(params.GetParam(index)->Default()); };
+    const auto value = DefaultValue;
 
     state.globalSettings = {};
     for (int p = kFirstGlobalParam; p <= kLastGlobalParam; ++p)

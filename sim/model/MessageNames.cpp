@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "device/SysexChecksum.h"
-#include "device/SysexConstants.h"
+#include "protocol/SysexChecksum.h"
+#include "protocol/SysexConstants.h"
 
 namespace tolvane::sim {
 

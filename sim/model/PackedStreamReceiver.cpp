@@ -1,6 +1,6 @@
 #include "sim/model/PackedStreamReceiver.h"
 
-#include "device/SevenBitPacking.h"
+#include "protocol/SevenBitPacking.h"
 
 namespace tolvane::sim {
 

@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "device/SysexChecksum.h"
+#include "protocol/SysexChecksum.h"
 
 namespace tolvane::sim {
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <array>
 
-#include "device/DeviceTables.h"
-#include "device/SevenBitPacking.h"
-#include "device/SysexBuilders.h"
-#include "device/SysexViews.h"
+#include "protocol/DeviceTables.h"
+#include "protocol/SevenBitPacking.h"
+#include "protocol/SysexBuilders.h"
+#include "protocol/SysexViews.h"
 #include "sim/model/FactoryContent.h"
 
 // Index

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "device/SysexConstants.h"
+#include "protocol/SysexConstants.h"
 
 namespace tolvane::sim {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "core/MidiMessageQueue.h"
+#include "protocol/MidiMessageQueue.h"
 #include "sim/program/EventJoiner.h"
 #include "sim/program/MidiWire.h"
 

@@ -8,10 +8,10 @@
 #include <numeric>
 #include <vector>
 
-#include "device/SevenBitPacking.h"
-#include "device/SysexBuilders.h"
-#include "device/SysexChecksum.h"
-#include "device/SysexViews.h"
+#include "protocol/SevenBitPacking.h"
+#include "protocol/SysexBuilders.h"
+#include "protocol/SysexChecksum.h"
+#include "protocol/SysexViews.h"
 #include "device/TransferBuffer.h"
 
 namespace tolvane {

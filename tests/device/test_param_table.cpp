@@ -1,6 +1,7 @@
-#include "device/DeviceTables.h"
+#include "protocol/DeviceTables.h"
 #include "device/LinkFlags.h"
-#include "device/ParamTable.h"
+#include "protocol/ParamTable.h"
+#include "device/DeviceParams.h"
 
 #include <gtest/gtest.h>
 

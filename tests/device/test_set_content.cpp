@@ -4,9 +4,9 @@
 
 #include "device/SetContent.h"
 
-#include "device/SysexBuilders.h"
-#include "device/SysexChecksum.h"
-#include "device/SysexConstants.h"
+#include "protocol/SysexBuilders.h"
+#include "protocol/SysexChecksum.h"
+#include "protocol/SysexConstants.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 // flood raised is open.
 
 #include "HostTestSupport.h"
-#include "device/ParamTable.h"
-#include "device/SysexBuilders.h"
+#include "protocol/ParamTable.h"
+#include "protocol/SysexBuilders.h"
 #include "device/Tolvane.h"
 #include "host/MainWindow.h"
 #include "host/PluginFactory.h"

@@ -12,7 +12,7 @@
 #include "library/FactoryIrs.h"
 #include "library/LibraryManual.h"
 #include "support/JackServer.h"
-#include "device/ParamTable.h"
+#include "protocol/ParamTable.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/CanvasEditorControls.h"
 #include "toolkit/TextControls.h"

@@ -5,7 +5,7 @@
 // within its deadline even when the server is frozen.
 
 #include "HostTestSupport.h"
-#include "device/SysexBuilders.h"
+#include "protocol/SysexBuilders.h"
 #include "host/AppHost.h"
 #include "host/JackClient.h"
 #include "support/JackServer.h"

@@ -13,7 +13,7 @@
 //   4. StampedTolvane: the receive entry, recorded
 //   5. LinkRig: one connection's worth of host, plug-in and library
 
-#include "device/SysexConstants.h"
+#include "protocol/SysexConstants.h"
 #include "device/Tolvane.h"
 #include "host/AppHost.h"
 #include "library/DataFolder.h"

@@ -5,7 +5,7 @@
 
 #include "LinkRig.h"
 
-#include "device/ParamTable.h"
+#include "protocol/ParamTable.h"
 #include "library/DataFolder.h"
 
 #include <gtest/gtest.h>

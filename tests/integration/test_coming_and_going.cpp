@@ -7,7 +7,7 @@
 #include "LinkRig.h"
 
 #include "device/LinkTags.h"
-#include "device/ParamTable.h"
+#include "protocol/ParamTable.h"
 #include "library/DataFolder.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 
 #include "library/BackupFile.h"
 
-#include "device/SysexBuilders.h"
+#include "protocol/SysexBuilders.h"
 
 #include <gtest/gtest.h>
 

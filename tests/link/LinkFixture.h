@@ -7,7 +7,7 @@
 #include "../library/LibraryTempFolder.h"
 #include "core/ManualTimer.h"
 #include "core/RealtimeScope.h"
-#include "device/ParamTable.h"
+#include "protocol/ParamTable.h"
 #include "device/Tolvane.h"
 #include "device/TransferWiring.h"
 #include "library/BackupFile.h"

@@ -4,8 +4,8 @@
 
 #include "LinkFixture.h"
 
-#include "device/SysexBuilders.h"
-#include "device/SysexConstants.h"
+#include "protocol/SysexBuilders.h"
+#include "protocol/SysexConstants.h"
 
 #include <functional>
 

@@ -9,7 +9,7 @@
 
 #include "LinkFixture.h"
 
-#include "device/SysexBuilders.h"
+#include "protocol/SysexBuilders.h"
 
 #include <algorithm>
 #include <atomic>

@@ -6,7 +6,7 @@
 #include "LinkFixture.h"
 #include "test_transfer_wavfixture.h"
 
-#include "device/SysexConstants.h"
+#include "protocol/SysexConstants.h"
 #include "library/PresetFile.h"
 
 namespace tolvane::testing {

@@ -177,6 +177,34 @@ TEST_F(Presets, ADumpWithABadChecksumDuringTheLoadIsAskedForAgain) {
 // A request lost on the way is made again a second later. When the first
 // answer was only late, both answers come: the second finds the slot loaded
 // and asks for nothing, so the load does not go on twice over.
+// While the load reads presets, a librarian write would race it for the
+// same slots: it is refused with a message and nothing is sent; once the
+// load is over, the same write goes through.
+TEST_F(Presets, SlotWritesAreRefusedWhileTheLoadRuns) {
+    CacheAllPedalPresets();
+    pedal.MutableState().presets[5][40] ^= 0x01;
+    StartWired();
+    Identify();
+    Tick(); // Begin bulk transfer
+    wire.toPedal = false;
+    Tick(); // Request preset 5, held
+    ASSERT_TRUE(tolvane->BulkLoadRunning());
+    const auto record = tolvane->CachedPresetRecord(7);
+    ASSERT_TRUE(record);
+    screen.calls.clear();
+    const std::size_t mark = wire.sent.size();
+    EXPECT_FALSE(tolvane->WriteSlots({{8, *record}}));
+    EXPECT_EQ(wire.sent.size(), mark);
+    EXPECT_TRUE(screen.Has("ask The presets are still being read from the pedal.\nNothing was written."));
+
+    wire.toPedal = true;
+    pedal.Receive(RequestPreset(5));
+    Pump();
+    Idle(3);
+    ASSERT_FALSE(tolvane->BulkLoadRunning());
+    EXPECT_TRUE(tolvane->WriteSlots({{8, *record}}));
+}
+
 TEST_F(Presets, AnUnansweredRequestDuringTheLoadIsMadeAgain) {
     CacheAllPedalPresets();
     for (int slot : {5, 9, 12})

@@ -1,5 +1,5 @@
 #include "LinkFixture.h"
-#include "device/SysexBuilders.h"
+#include "protocol/SysexBuilders.h"
 #include "library/PresetCache.h"
 
 #include <gtest/gtest.h>

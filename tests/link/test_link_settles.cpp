@@ -7,7 +7,7 @@
 
 #include "device/IrUploadRecord.h"
 #include "device/LinkTags.h"
-#include "device/SysexConstants.h"
+#include "protocol/SysexConstants.h"
 
 namespace tolvane::testing {
 namespace {

@@ -8,7 +8,7 @@
 // following the pedal.
 
 #include "LinkFixture.h"
-#include "device/SysexBuilders.h"
+#include "protocol/SysexBuilders.h"
 
 #include <atomic>
 #include <thread>

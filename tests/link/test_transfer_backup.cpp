@@ -5,7 +5,7 @@
 #include "device/LinkTags.h"
 #include "test_transfer_rig.h"
 
-#include "device/SysexChecksum.h"
+#include "protocol/SysexChecksum.h"
 #include "device/TransferTimeouts.h"
 
 #include <gtest/gtest.h>

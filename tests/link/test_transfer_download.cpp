@@ -4,7 +4,7 @@
 
 #include "test_transfer_rig.h"
 
-#include "device/SevenBitPacking.h"
+#include "protocol/SevenBitPacking.h"
 
 #include <gtest/gtest.h>
 

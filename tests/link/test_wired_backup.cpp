@@ -3,8 +3,8 @@
 
 #include "LinkFixture.h"
 
-#include "device/ParamTable.h"
-#include "device/SysexConstants.h"
+#include "protocol/ParamTable.h"
+#include "protocol/SysexConstants.h"
 
 #include <set>
 

@@ -5,7 +5,7 @@
 #include "test_transfer_rig.h"
 
 #include "device/LinkTags.h"
-#include "device/SysexConstants.h"
+#include "protocol/SysexConstants.h"
 #include "device/TransferBuffer.h"
 
 #include <random>

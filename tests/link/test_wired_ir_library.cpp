@@ -4,8 +4,8 @@
 #include "LinkFixture.h"
 
 #include "device/IrUploadRecord.h"
-#include "device/ParamTable.h"
-#include "device/SysexConstants.h"
+#include "protocol/ParamTable.h"
+#include "protocol/SysexConstants.h"
 
 namespace tolvane::testing {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "LinkFixture.h"
 
-#include "device/SysexConstants.h"
+#include "protocol/SysexConstants.h"
 #include "device/TransferTimeouts.h"
 #include "library/BackupFile.h"
 #include "library/SafetyBackups.h"

@@ -4,7 +4,7 @@
 
 #include "LinkFixture.h"
 
-#include "device/ParamTable.h"
+#include "protocol/ParamTable.h"
 #include "device/SetContent.h"
 #include "library/BackupFile.h"
 #include "library/SafetyBackups.h"

@@ -5,8 +5,8 @@
 #include "LinkFixture.h"
 
 #include "device/SlotWrites.h"
-#include "device/SysexChecksum.h"
-#include "device/SysexConstants.h"
+#include "protocol/SysexChecksum.h"
+#include "protocol/SysexConstants.h"
 #include "device/TransferTimeouts.h"
 #include "library/LibraryFiles.h"
 #include "library/PresetCache.h"

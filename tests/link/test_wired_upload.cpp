@@ -5,10 +5,10 @@
 #include "LinkFixture.h"
 #include "test_transfer_wavfixture.h"
 
-#include "device/DeviceTables.h"
+#include "protocol/DeviceTables.h"
 #include "device/IrUploadRecord.h"
-#include "device/ParamTable.h"
-#include "device/SysexConstants.h"
+#include "protocol/ParamTable.h"
+#include "protocol/SysexConstants.h"
 #include "library/IrCache.h"
 
 namespace tolvane::testing {

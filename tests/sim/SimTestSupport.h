@@ -7,8 +7,8 @@
 #include <utility>
 #include <vector>
 
-#include "device/SevenBitPacking.h"
-#include "device/SysexBuilders.h"
+#include "protocol/SevenBitPacking.h"
+#include "protocol/SysexBuilders.h"
 #include "sim/model/FactoryContent.h"
 #include "sim/model/PedalModel.h"
 

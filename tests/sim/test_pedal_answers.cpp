@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "device/DeviceTables.h"
-#include "device/SysexChecksum.h"
+#include "protocol/DeviceTables.h"
+#include "protocol/SysexChecksum.h"
 #include "sim/model/FactoryContent.h"
 #include "tests/sim/SimTestSupport.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "device/DeviceTables.h"
-#include "device/SysexChecksum.h"
+#include "protocol/DeviceTables.h"
+#include "protocol/SysexChecksum.h"
 #include "sim/model/FactoryContent.h"
 #include "sim/model/StateFiles.h"
 #include "tests/sim/SimTestSupport.h"

@@ -15,8 +15,8 @@
 #include <sstream>
 #include <thread>
 
-#include "device/SysexBuilders.h"
-#include "device/SysexChecksum.h"
+#include "protocol/SysexBuilders.h"
+#include "protocol/SysexChecksum.h"
 #include "tests/support/JackServer.h"
 
 namespace tolvane {

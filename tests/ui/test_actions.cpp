@@ -11,7 +11,7 @@
 
 #include <cstdio>
 
-#include "device/SysexBuilders.h"
+#include "protocol/SysexBuilders.h"
 #include "library/LibraryTransferFiles.h"
 #include "link/test_transfer_wavfixture.h"
 #include "toolkit/VectorControls.h"

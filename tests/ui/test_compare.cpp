@@ -5,8 +5,8 @@
 #include "PagesFixture.h"
 
 #include "device/LinkTags.h"
-#include "device/SysexBuilders.h"
-#include "device/SysexConstants.h"
+#include "protocol/SysexBuilders.h"
+#include "protocol/SysexConstants.h"
 #include "sim/model/PedalState.h"
 #include "toolkit/VectorControls.h"
 

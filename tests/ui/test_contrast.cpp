@@ -3,7 +3,7 @@
 #include "PagesFixture.h"
 #include "core/EditorDelegate.h"
 #include "device/LinkTags.h"
-#include "device/ParamTable.h"
+#include "protocol/ParamTable.h"
 #include "ui/IrPreview.h"
 #include "ui/PageTags.h"
 

@@ -4,7 +4,7 @@
 
 #include "PagesFixture.h"
 
-#include "device/SysexBuilders.h"
+#include "protocol/SysexBuilders.h"
 #include "ui/DynamicsResponseGraph.h"
 #include "ui/Readouts.h"
 

@@ -4,7 +4,7 @@
 #include "Luminance.h"
 #include "PagesFixture.h"
 #include "device/LinkTags.h"
-#include "device/ParamTable.h"
+#include "protocol/ParamTable.h"
 #include "ui/PageTags.h"
 
 #include <gtest/gtest.h>

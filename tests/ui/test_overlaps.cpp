@@ -3,7 +3,7 @@
 
 #include "IrPreviewFixture.h"
 #include "PagesFixture.h"
-#include "device/ParamTable.h"
+#include "protocol/ParamTable.h"
 #include "ui/IrPreview.h"
 #include "ui/PageTags.h"
 

@@ -1,6 +1,6 @@
 #include "PagesFixture.h"
-#include "device/DeviceTables.h"
-#include "device/ParamTable.h"
+#include "protocol/DeviceTables.h"
+#include "protocol/ParamTable.h"
 #include "toolkit/TextEntryControl.h"
 #include "ui/PageTags.h"
 

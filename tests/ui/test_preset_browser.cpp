@@ -4,7 +4,7 @@
 
 #include "PagesFixture.h"
 
-#include "device/SysexBuilders.h"
+#include "protocol/SysexBuilders.h"
 
 namespace tolvane::testing {
 namespace {

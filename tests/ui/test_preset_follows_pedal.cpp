@@ -7,8 +7,8 @@
 
 #include "device/IrUploadRecord.h"
 #include "device/LinkTags.h"
-#include "device/SysexBuilders.h"
-#include "device/SysexConstants.h"
+#include "protocol/SysexBuilders.h"
+#include "protocol/SysexConstants.h"
 
 #include <cstdio>
 #include <filesystem>

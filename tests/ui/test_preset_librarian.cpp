@@ -4,9 +4,9 @@
 
 #include "PagesFixture.h"
 
-#include "device/ParamTable.h"
+#include "protocol/ParamTable.h"
 #include "device/SlotWrites.h"
-#include "device/SysexConstants.h"
+#include "protocol/SysexConstants.h"
 #include "toolkit/TextEntryControl.h"
 #include "sim/model/PedalState.h"
 #include "ui/PresetLibrarian.h"

@@ -8,7 +8,7 @@
 
 #include "PagesFixture.h"
 
-#include "device/SysexBuilders.h"
+#include "protocol/SysexBuilders.h"
 #include "sim/model/PedalState.h"
 #include "toolkit/TextEntryControl.h"
 #include "ui/PageTags.h"

@@ -3,7 +3,7 @@
 
 #include "PagesFixture.h"
 
-#include "device/ParamTable.h"
+#include "protocol/ParamTable.h"
 #include "ui/PresetSheet.h"
 
 #include <QFile>

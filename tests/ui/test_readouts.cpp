@@ -1,7 +1,7 @@
 // What the read-outs, captions and titles show at the values where a formula
 // has its special cases.
 
-#include "device/ParamTable.h"
+#include "protocol/ParamTable.h"
 #include "ui/PageTags.h"
 #include "ui/Readouts.h"
 

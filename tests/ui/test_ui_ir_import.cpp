@@ -5,7 +5,7 @@
 
 #include "PagesFixture.h"
 
-#include "device/SysexConstants.h"
+#include "protocol/SysexConstants.h"
 #include "library/LibraryTransferFiles.h"
 #include "link/test_transfer_wavfixture.h"
 

@@ -5,7 +5,7 @@
 
 #include "PagesFixture.h"
 
-#include "device/SysexBuilders.h"
+#include "protocol/SysexBuilders.h"
 #include "library/LibraryTransferFiles.h"
 #include "library/WavFile.h"
 #include "link/test_transfer_wavfixture.h"

@@ -4,7 +4,7 @@
 
 #include "PagesFixture.h"
 
-#include "device/SysexBuilders.h"
+#include "protocol/SysexBuilders.h"
 #include "library/LibraryTransferFiles.h"
 #include "link/test_transfer_wavfixture.h"
 #include "sim/model/PedalState.h"

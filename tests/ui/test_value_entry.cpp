@@ -3,7 +3,7 @@
 // the wheel, a drag and a double-click, and each read-out has its own unit.
 
 #include "PagesFixture.h"
-#include "device/ParamTable.h"
+#include "protocol/ParamTable.h"
 #include "toolkit/TextEntryControl.h"
 #include "toolkit/VectorControls.h"
 #include "ui/PageTags.h"

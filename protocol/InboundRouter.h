@@ -17,7 +17,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "device/SysexViews.h"
+#include "protocol/SysexViews.h"
 
 namespace tolvane {
 

@@ -1,4 +1,4 @@
-#include "device/SevenBitPacking.h"
+#include "protocol/SevenBitPacking.h"
 
 #include <algorithm>
 

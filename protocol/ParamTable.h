@@ -1,13 +1,13 @@
 #pragma once
 // The pedal's 138 parameters: their indices, the groups the indices fall
-// into, and the function that builds them into a parameter list.
+// into, and what each one is (name, kind, range, default, value texts).
 //
 // Sections
 //   1. Counts and index groups
 //   2. Index constants, one per parameter
-//   3. Building the list
+//   3. What each parameter is
 
-#include "core/ParamList.h"
+#include <string>
 
 namespace tolvane {
 
@@ -182,11 +182,25 @@ enum ParamIndex : int {
     kParamSwitch1SpecialCtrlUpper = 137,
 };
 
-// ---- 3. Building the list ---------------------------------------------------
+// ---- 3. What each parameter is -----------------------------------------------
 
-// Appends the 138 parameters, in index order, to an empty list, each at its
-// default. Indices 65..68, 74, 75, 76 stay uninitialised (range 0..1, value 0,
-// no name).
-void InitDeviceParams(ParamList& params);
+enum class ParamValueKind { None, Int, Double, Enum };
+
+// Indices 65..68, 74, 75, 76 are never used: kind None, range 0..1, default
+// 0, no name (nullptr).
+struct ParamSpec {
+    const char* name;
+    ParamValueKind kind;
+    int min;
+    int max;
+    int defaultValue;
+    const char* label; // the range hint shown beside the value, often ""
+};
+
+// index in 0..kNumParams-1.
+const ParamSpec& ParamSpecAt(int index);
+// The text the pedal's manual gives value of an Enum parameter; empty for
+// other kinds and values out of range.
+std::string ParamValueText(int index, int value);
 
 } // namespace tolvane

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "device/SysexBuilders.h"
-#include "device/SysexChecksum.h"
-#include "device/SysexViews.h"
+#include "protocol/SysexBuilders.h"
+#include "protocol/SysexChecksum.h"
+#include "protocol/SysexViews.h"
 
 namespace tolvane::sysex {
 namespace {

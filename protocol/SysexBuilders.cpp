@@ -1,4 +1,4 @@
-#include "device/SysexBuilders.h"
+#include "protocol/SysexBuilders.h"
 
 #include <algorithm>
 

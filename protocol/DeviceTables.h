@@ -8,7 +8,7 @@
 //   4. Factory IR names
 //   5. Program map
 
-#include "device/ParamTable.h"
+#include "protocol/ParamTable.h"
 
 #include <array>
 #include <atomic>

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <span>
 
-#include "device/SysexConstants.h"
+#include "protocol/SysexConstants.h"
 
 namespace tolvane::sysex {
 

@@ -1,4 +1,4 @@
-#include "core/MidiMessageQueue.h"
+#include "protocol/MidiMessageQueue.h"
 
 #include <algorithm>
 #include <bit>

@@ -15,8 +15,8 @@
 #include <span>
 #include <string_view>
 
-#include "device/SysexChecksum.h"
-#include "device/SysexConstants.h"
+#include "protocol/SysexChecksum.h"
+#include "protocol/SysexConstants.h"
 
 namespace tolvane::sysex {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "device/InboundRouter.h"
-#include "device/SysexBuilders.h"
+#include "protocol/InboundRouter.h"
+#include "protocol/SysexBuilders.h"
 
 namespace tolvane {
 namespace {

@@ -1,4 +1,4 @@
-#include "device/DeviceTables.h"
+#include "protocol/DeviceTables.h"
 
 #include <algorithm>
 #include <numeric>

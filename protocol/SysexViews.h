@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "device/SysexChecksum.h"
-#include "device/SysexConstants.h"
+#include "protocol/SysexChecksum.h"
+#include "protocol/SysexConstants.h"
 
 namespace tolvane::sysex {
 

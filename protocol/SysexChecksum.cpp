@@ -1,4 +1,4 @@
-#include "device/SysexChecksum.h"
+#include "protocol/SysexChecksum.h"
 
 #include <numeric>
 

@@ -1,4 +1,4 @@
-#include "device/ParamTable.h"
+#include "protocol/ParamTable.h"
 
 #include <array>
 #include <cstdio>
@@ -8,7 +8,7 @@
 // Sections
 //   1. Value-text lists and the rules for generated texts
 //   2. The table, one row per index
-//   3. Building the parameters from the rows
+//   3. Looking a parameter up
 
 namespace tolvane {
 
@@ -47,30 +47,25 @@ constexpr int kTunerLowestHz = 428;
 
 struct ParamRow {
     int index;
-    const char* name; // nullptr: never initialised
-    ParamKind kind;
-    int min;
-    int max;
-    int defaultValue;
-    const char* label;
+    ParamSpec spec; // name nullptr: never initialised
     TextRule rule;
     TextList texts;
 };
 
 constexpr ParamRow Int(int index, const char* name, int min, int max, int def, const char* label = "") {
-    return {index, name, ParamKind::Int, min, max, def, label, TextRule::None, {}};
+    return {index, {name, ParamValueKind::Int, min, max, def, label}, TextRule::None, {}};
 }
 constexpr ParamRow Unset(int index) {
-    return {index, nullptr, ParamKind::None, 0, 1, 0, "", TextRule::None, {}};
+    return {index, {nullptr, ParamValueKind::None, 0, 1, 0, ""}, TextRule::None, {}};
 }
 constexpr ParamRow Double(int index, int max) {
-    return {index, "", ParamKind::Double, 0, max, 0, "", TextRule::None, {}};
+    return {index, {"", ParamValueKind::Double, 0, max, 0, ""}, TextRule::None, {}};
 }
 constexpr ParamRow Enum(int index, const char* name, int max, int def, TextList texts) {
-    return {index, name, ParamKind::Enum, 0, max, def, "", TextRule::List, texts};
+    return {index, {name, ParamValueKind::Enum, 0, max, def, ""}, TextRule::List, texts};
 }
 constexpr ParamRow Enum(int index, const char* name, int max, int def, TextRule rule) {
-    return {index, name, ParamKind::Enum, 0, max, def, "", rule, {}};
+    return {index, {name, ParamValueKind::Enum, 0, max, def, ""}, rule, {}};
 }
 
 // clang-format off
@@ -220,16 +215,16 @@ constexpr bool RowsAreConsistent() {
     for (int i = 0; i < kNumParams; ++i) {
         const ParamRow& row = kRows[static_cast<std::size_t>(i)];
         if (row.index != i) return false;
-        if (row.rule == TextRule::List && static_cast<int>(row.texts.size()) != row.max + 1) return false;
+        if (row.rule == TextRule::List && static_cast<int>(row.texts.size()) != row.spec.max + 1) return false;
     }
     return true;
 }
 static_assert(RowsAreConsistent());
 
-// ---- 3. Building ------------------------------------------------------------
+// ---- 3. Looking up -----------------------------------------------------------
 
 std::string GeneratedText(TextRule rule, int value, int max) {
-    char text[kParamTextMax + 1];
+    char text[32];
     switch (rule) {
     case TextRule::OmniThenChannel:
         if (value == 0) return "OMNI";
@@ -252,36 +247,16 @@ std::string GeneratedText(TextRule rule, int value, int max) {
     return {};
 }
 
-void InitFromRow(Param& param, const ParamRow& row) {
-    switch (row.kind) {
-    case ParamKind::Int:
-        param.InitInt(row.name, row.defaultValue, row.min, row.max, row.label);
-        break;
-    case ParamKind::Double:
-        param.InitDouble(row.name, row.defaultValue, row.min, row.max, 1.0, row.label);
-        break;
-    case ParamKind::Enum:
-        // Texts are added one by one after the enumeration initialiser.
-        param.InitEnum(row.name, row.defaultValue, row.max + 1, row.label);
-        for (int v = 0; v <= row.max; ++v) {
-            if (row.rule == TextRule::List) {
-                param.AddDisplayText(v, row.texts[static_cast<std::size_t>(v)]);
-            } else {
-                param.AddDisplayText(v, GeneratedText(row.rule, v, row.max).c_str());
-            }
-        }
-        break;
-    case ParamKind::None:
-    case ParamKind::Bool:
-        break;
-    }
-}
-
 } // namespace
 
-void InitDeviceParams(ParamList& params) {
-    for (const ParamRow& row : kRows)
-        InitFromRow(*params.Add(), row);
+const ParamSpec& ParamSpecAt(int index) { return kRows[static_cast<std::size_t>(index)].spec; }
+
+std::string ParamValueText(int index, int value) {
+    if (index < 0 || index >= kNumParams) return {};
+    const ParamRow& row = kRows[static_cast<std::size_t>(index)];
+    if (row.spec.kind != ParamValueKind::Enum || value < 0 || value > row.spec.max) return {};
+    if (row.rule == TextRule::List) return row.texts[static_cast<std::size_t>(value)];
+    return GeneratedText(row.rule, value, row.spec.max);
 }
 
 } // namespace tolvane

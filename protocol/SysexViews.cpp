@@ -1,4 +1,4 @@
-#include "device/SysexViews.h"
+#include "protocol/SysexViews.h"
 
 namespace tolvane::sysex {
 

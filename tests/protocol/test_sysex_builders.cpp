@@ -8,7 +8,7 @@
 #include <numeric>
 #include <vector>
 
-#include "device/SysexBuilders.h"
+#include "protocol/SysexBuilders.h"
 
 namespace tolvane::sysex {
 namespace {

@@ -1,10 +1,10 @@
-#include "device/InboundRouter.h"
+#include "protocol/InboundRouter.h"
 
 #include <algorithm>
 #include <span>
 #include <string>
 
-#include "device/SysexConstants.h"
+#include "protocol/SysexConstants.h"
 
 namespace tolvane {
 
