@@ -97,6 +97,9 @@ std::string QtPlatform::AskForFile(FileAction action, const std::string& extensi
     } else {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        // A name typed without its extension gets it here, so that the
+        // dialog's own "replace it?" question is about the file written.
+        if (!extension.empty()) dialog.setDefaultSuffix(QString::fromStdString(extension));
     }
     if (modal::Run(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().front().toStdString();

@@ -16,6 +16,9 @@
 //                  presets and the user IRs they use, then one tick that finds
 //                  no further IR and one that writes the file. Measured on the
 //                  factory pedal, and again on one whose presets use no user IR
+//   swap           the librarian's swap of two presets the pedal is not
+//                  playing: two stores, two read-backs compared -> done; its
+//                  floor is the link's round trip (two periods, one each way)
 //
 // Sections
 //   1. The screen and the data folder
@@ -359,6 +362,35 @@ Figure MeasureFirmware(Rig& rig) {
     return f;
 }
 
+// The swap of slots 4 and 7 as the list asks for it, from the call to the
+// end of both read-backs. Each run swaps them again.
+Figure MeasureSwap(Rig& rig) {
+    Tolvane& plugin = rig.Plugin();
+    const auto a = plugin.CachedPresetRecord(4);
+    const auto b = plugin.CachedPresetRecord(7);
+    Figure f;
+    if (!a || !b) {
+        std::fprintf(stderr, "swap: presets 4 and 7 are not cached\n");
+        return f;
+    }
+    const std::size_t asked = rig.Seam().asked.size();
+    rig.AlignToTick();
+    const auto start = Clock::now();
+    if (!plugin.WriteSlots({{4, *b}, {7, *a}})) {
+        std::fprintf(stderr, "swap: refused\n");
+        return f;
+    }
+    f.ticks = rig.RunUntil([&] { return !plugin.Wiring()->Slots().Running(); }, 10s);
+    const double ms = Ms(Clock::now() - start).count();
+    if (f.ticks < 0 || rig.Seam().asked.size() != asked) {
+        std::fprintf(stderr, "swap: not verified%s\n",
+                     rig.Seam().asked.size() != asked ? (": " + rig.Seam().asked.back()).c_str() : "");
+        return f;
+    }
+    f.ms = ms;
+    return f;
+}
+
 // ---- 4. main -------------------------------------------------------------------------------
 
 // The factory pedal with every preset's IR positions 7 and 8 on the factory
@@ -377,7 +409,7 @@ int Run(int runs) {
     if (!jack.Ok()) return std::fprintf(stderr, "%s\n", jack.Error().c_str()), 1;
     std::printf("JACK dummy, %u frames at %u Hz (%.2f ms per audio callback), %d run(s)\n", kBufferFrames,
                 kSampleRate, kBufferFrames * 1000.0 / kSampleRate, runs);
-    std::vector<Figure> uploads, exports, firmware, presetExports;
+    std::vector<Figure> uploads, exports, firmware, presetExports, swaps;
     {
         test::SimulatorProcess sim(VELUMO_SIM_PATH, {"--fresh"});
         if (!sim.Ok()) return std::fprintf(stderr, "%s\n", sim.Error().c_str()), 1;
@@ -387,6 +419,7 @@ int Run(int runs) {
             if (!rig.Connect()) return std::fprintf(stderr, "the pedal was not found\n"), 1;
             uploads.push_back(MeasureUpload(rig));
             exports.push_back(MeasureExport(rig));
+            swaps.push_back(MeasureSwap(rig));
             // The update ends the connection; the next run connects again.
             firmware.push_back(MeasureFirmware(rig));
         }
@@ -407,6 +440,14 @@ int Run(int runs) {
     Print("export all", exports);
     Print("export, no IR", presetExports);
     Print("firmware", firmware);
+    // The swap's floor is the link's round trip, not a tick.
+    const double roundTripMs = 2 * kBufferFrames * 1000.0 / kSampleRate;
+    for (const Figure& f : swaps)
+        if (f.ms < 0)
+            std::printf("  %-14s did not complete\n", "swap");
+        else
+            std::printf("  %-14s %9.1f ms  = %.2f round trips of %.1f ms (two periods)\n", "swap", f.ms,
+                        f.ms / roundTripMs, roundTripMs);
     return 0;
 }
 
