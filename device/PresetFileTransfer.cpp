@@ -115,9 +115,14 @@ void PresetFileTransfer::LoadPresetFile() {
         if (hooks_.setPendingMessage) hooks_.setPendingMessage(kUnknownFormat);
         return;
     }
-    if (link_.presetModified &&
+    // An edit kept aside by COMPARE is as unsaved as one being played; the
+    // file replaces it, so the comparison ends first (or it would bring the
+    // edit back over the file's values when switched off).
+    const bool comparing = hooks_.comparing && hooks_.comparing();
+    if ((link_.presetModified || comparing) &&
         editor_.AskUser(link::kTextPresetNotSaved, "", AskButtons::OkCancel) == AskResult::Cancel)
         return;
+    if (comparing && hooks_.endCompare) hooks_.endCompare();
     bool overwritesIr = false;
     if (Value(kParamIrMode7) != 0)
         overwritesIr = content.values[kParamIrMode7] != 0;

@@ -44,6 +44,10 @@ struct PresetFileHooks {
     std::function<void(const std::string& text)> setPendingMessage;
     // Store preset of the current preset.
     std::function<void()> sendStorePreset;
+    // COMPARE is on: the pedal plays the stored preset, the edit is kept
+    // aside, unsaved. Ending it plays the kept edit again.
+    std::function<bool()> comparing;
+    std::function<void()> endCompare;
 };
 
 class PresetFileTransfer {

@@ -384,6 +384,8 @@ PresetFileHooks TransferWiring::PresetHooks() {
     h.presetNameChanged = [this](const std::string& name) { plugin_.SetPresetNameText(name); };
     h.setPendingMessage = [this](const std::string& text) { plugin_.SetPendingMessage(text); };
     h.sendStorePreset = [this] { plugin_.StorePreset(); };
+    h.comparing = [this] { return plugin_.Comparing(); };
+    h.endCompare = [this] { plugin_.SetComparing(false); };
     return h;
 }
 

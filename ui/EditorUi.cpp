@@ -319,8 +319,10 @@ void EditorUi::IdleDisplay() {
     if (const int arrivals = plugin_.PresetArrivals(); arrivals != arrivalsSeen_) {
         arrivalsSeen_ = arrivals;
         HighlightOnly(plugin_.SelectedPresetRow());
-        ShowCompareState(); // an arriving preset ends a comparison
     }
+    // An arriving preset, a loaded preset file or a librarian write may have
+    // ended a comparison: the switch shows whether one runs.
+    ShowCompareState();
     // Preset stepping while the up or down switch is held.
     if ((upHeld_ || downHeld_) && !askAtRelease_) {
         const int before = repeatTicks_++;

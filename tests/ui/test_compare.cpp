@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace tolvane::testing {
 namespace {
 
@@ -22,6 +24,7 @@ constexpr float kSaveX = 885.f, kSaveY = 330.f; // the pedal's SAVE button
 
 class CompareTest : public PagesTest {
 protected:
+    explicit CompareTest(bool presetFiles = false) : PagesTest(presetFiles) {}
     void Edit() {
         plugin->SelectPreset(10);
         Pump();
@@ -130,6 +133,51 @@ TEST_F(CompareTest, DifferencesListWhatTheEditChanged) {
     EXPECT_EQ(Text(ui::kTagDifferenceRowFirst + 1), "");
     EXPECT_TRUE(plugin->HandleEditorCommand(EditorCommand::CloseOverlay));
     EXPECT_TRUE(Hidden(ui::kTagDifferencesTitle));
+}
+
+// A preset file loaded while comparing replaces the kept edit: it asks first,
+// as for an edit being played, and ends the comparison, so that switching
+// COMPARE off later cannot bring the edit back over the file's values.
+class CompareWithFilesTest : public CompareTest {
+protected:
+    CompareWithFilesTest() : CompareTest(true) {}
+};
+
+TEST_F(CompareWithFilesTest, APresetFileLoadedWhileComparingAsksAndEndsTheComparison) {
+    Connect();
+    plugin->SelectPreset(20);
+    Pump();
+    Frame();
+    const std::string path = (folder.Path() / "Twenty.dvp").string();
+    platform.file = path;
+    plugin->HandleEditorCommand(EditorCommand::ExportPresetFile);
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    Edit();
+    Click(kCompareX);
+    ASSERT_TRUE(plugin->Comparing());
+    platform.asked.clear();
+    platform.answer = AskResult::Cancel;
+    plugin->HandleEditorCommand(EditorCommand::ImportPresetFile);
+    Pump();
+    Frame();
+    const std::vector<std::string> asked{"file:dvp", link::kTextPresetNotSaved};
+    EXPECT_EQ(platform.asked, asked);
+    EXPECT_TRUE(plugin->Comparing()) << "Cancel keeps comparing";
+
+    platform.asked.clear();
+    platform.answer = AskResult::Ok;
+    plugin->HandleEditorCommand(EditorCommand::ImportPresetFile);
+    for (int i = 0; i < 50; ++i)
+        Tick();
+    Frame();
+    EXPECT_EQ(platform.asked, asked);
+    EXPECT_FALSE(plugin->Comparing());
+    EXPECT_FALSE(Lit()) << "the switch shows the comparison ended";
+    const int fileDrive = pedal.State().presets[20][sim::kPresetValuesOffset + kParamDrive];
+    EXPECT_EQ(PlayedDrive(), fileDrive);
+    EXPECT_EQ(ParamInt(kParamDrive), fileDrive);
+    EXPECT_EQ(StoredDrive(10), fileDrive) << "the file was stored into preset 10";
 }
 
 } // namespace
