@@ -4,13 +4,13 @@
 
 #include "core/EditorSeam.h"
 #include "core/ParamList.h"
+#include "device/DeviceParams.h"
 #include "device/IrDisplay.h"
 #include "device/LinkFlags.h"
-#include "protocol/ParamTable.h"
-#include "device/DeviceParams.h"
 #include "device/TransferBuffer.h"
 #include "library/WavFile.h"
 #include "library/WavIrFiles.h"
+#include "protocol/ParamTable.h"
 
 #include <benchmark/benchmark.h>
 

@@ -72,8 +72,8 @@ enum class EditorCommand {
     ExportPresetFile,
     CloseOverlay, // the topmost overlay or page that can be closed
     ExportPresetSheet,
-    ExportSet, // the selected presets into a set file
-    ImportSet, // a set file into the slots from the highlighted one on
+    ExportSet,    // the selected presets into a set file
+    ImportSet,    // a set file into the slots from the highlighted one on
     CopyPresets,  // the marked rows of the preset list
     PastePresets, // into the slots from the highlighted row on
     RenamePreset, // the highlighted row's name, in place

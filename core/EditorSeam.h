@@ -47,8 +47,8 @@ public:
     virtual AskResult AskUser(std::string_view text, std::string_view caption, AskButtons buttons) = 0;
     // Modal file question; an empty result means the user chose nothing.
     // extension is without the dot ("wav"); directory and proposedName may be empty.
-    virtual std::string AskForFile(FileAction action, const std::string& extension, const std::string& directory,
-                                   const std::string& proposedName) = 0;
+    virtual std::string AskForFile(FileAction action, const std::string& extension,
+                                   const std::string& directory, const std::string& proposedName) = 0;
 };
 
 } // namespace tolvane

@@ -45,13 +45,13 @@ double Param::ShapeLinear::ShapeToNormal(double value, const Param& param) const
 Param::Param() : shape_(std::make_unique<ShapeLinear>()) {}
 
 void Param::InitInt(const char* name, int defaultValue, int min, int max, const char* label, int flags,
-                     const char* group) {
+                    const char* group) {
     if (kind_ == ParamKind::None) kind_ = ParamKind::Int;
     InitDouble(name, defaultValue, min, max, 1.0, label, flags | kFlagStepped, group);
 }
 
 void Param::InitEnum(const char* name, int defaultValue, int count, const char* label, int flags,
-                      const char* group, std::initializer_list<const char*> texts) {
+                     const char* group, std::initializer_list<const char*> texts) {
     if (kind_ == ParamKind::None) kind_ = ParamKind::Enum;
     InitDouble(name, defaultValue, 0, count - 1, 1.0, label, flags | kFlagStepped, group);
     int value = 0;
@@ -62,8 +62,8 @@ void Param::InitEnum(const char* name, int defaultValue, int count, const char* 
 }
 
 void Param::InitDouble(const char* name, double defaultValue, double min, double max, double step,
-                        const char* label, int flags, const char* group, const Shape& shape,
-                        ParamDisplayFunc displayFunc) {
+                       const char* label, int flags, const char* group, const Shape& shape,
+                       ParamDisplayFunc displayFunc) {
     if (kind_ == ParamKind::None) kind_ = ParamKind::Double;
     name_ = FieldText(name);
     label_ = FieldText(label);

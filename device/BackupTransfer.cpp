@@ -2,9 +2,9 @@
 
 #include "device/FileNames.h"
 #include "device/LinkTags.h"
+#include "device/TransferTimeouts.h"
 #include "protocol/SysexBuilders.h"
 #include "protocol/SysexChecksum.h"
-#include "device/TransferTimeouts.h"
 
 #include <algorithm>
 

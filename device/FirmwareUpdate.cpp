@@ -1,8 +1,8 @@
 #include "device/FirmwareUpdate.h"
 
 #include "device/LinkTags.h"
-#include "protocol/SysexBuilders.h"
 #include "device/TransferTimeouts.h"
+#include "protocol/SysexBuilders.h"
 
 #include <chrono>
 #include <cstdio>

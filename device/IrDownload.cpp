@@ -1,8 +1,8 @@
 #include "device/IrDownload.h"
 
 #include "device/LinkTags.h"
-#include "protocol/SysexBuilders.h"
 #include "device/TransferTimeouts.h"
+#include "protocol/SysexBuilders.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,8 +13,10 @@ namespace {
 constexpr int kSlotsPerBank = 32;
 constexpr int kBlocksPerBank = 4;
 constexpr int kFactoryIndexMask = 127;
-constexpr const char* kStalled = "Impulse response %d was not received whole: the pedal stopped sending.\nNothing was written.";
-constexpr const char* kByReconnect = "Impulse response %d was not received whole: stopped by RECONNECT.\nNothing was written.";
+constexpr const char* kStalled =
+    "Impulse response %d was not received whole: the pedal stopped sending.\nNothing was written.";
+constexpr const char* kByReconnect =
+    "Impulse response %d was not received whole: stopped by RECONNECT.\nNothing was written.";
 constexpr const char* kPortsGone =
     "Impulse response %d was not received whole: the pedal's MIDI ports went away.\nNothing was written.";
 constexpr const char* kLinkLost =
@@ -151,8 +153,7 @@ IrReception IrDownload::OnStreamMessage(const sysex::StreamMessageView& stream) 
         editor_.AskUser(kNotCached, "", AskButtons::Ok);
         return IrReception::Dropped;
     }
-    if (number >= ir::kFirstFactoryNumber && (number & kFactoryIndexMask) < 8 &&
-        hooks_.factoryIrWritten)
+    if (number >= ir::kFirstFactoryNumber && (number & kFactoryIndexMask) < 8 && hooks_.factoryIrWritten)
         hooks_.factoryIrWritten(number & kFactoryIndexMask);
     if (hooks_.refreshIrDisplay) hooks_.refreshIrDisplay();
     if (hooks_.positionBOn && hooks_.irSlotB && hooks_.positionBOn()) {

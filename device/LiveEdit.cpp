@@ -3,9 +3,9 @@
 // number.
 
 #include "device/LinkTags.h"
+#include "device/Tolvane.h"
 #include "protocol/ParamTable.h"
 #include "protocol/SysexBuilders.h"
-#include "device/Tolvane.h"
 
 #include <algorithm>
 #include <cstdio>

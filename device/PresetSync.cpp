@@ -3,10 +3,10 @@
 // Select and Request preset messages.
 
 #include "device/LinkTags.h"
-#include "protocol/ParamTable.h"
-#include "protocol/SysexBuilders.h"
 #include "device/Tolvane.h"
 #include "device/TransferTimeouts.h"
+#include "protocol/ParamTable.h"
+#include "protocol/SysexBuilders.h"
 
 #include <algorithm>
 #include <cstdio>

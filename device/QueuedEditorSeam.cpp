@@ -52,7 +52,8 @@ int QueuedEditorSeam::AddAction(std::function<void(int, int)> action) {
 void QueuedEditorSeam::RunOnUi(int action, int a, int b) {
     if (OnUiThread()) {
         const OffClock editorWork;
-        if (action >= 0 && action < static_cast<int>(actions_.size())) actions_[static_cast<std::size_t>(action)](a, b);
+        if (action >= 0 && action < static_cast<int>(actions_.size()))
+            actions_[static_cast<std::size_t>(action)](a, b);
         return;
     }
     Entry entry;

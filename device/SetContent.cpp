@@ -1,9 +1,9 @@
 #include "device/SetContent.h"
 
+#include "device/SlotWrites.h"
+#include "protocol/ParamTable.h"
 #include "protocol/SysexBuilders.h"
 #include "protocol/SysexChecksum.h"
-#include "protocol/ParamTable.h"
-#include "device/SlotWrites.h"
 #include "protocol/SysexConstants.h"
 
 #include <algorithm>

@@ -119,9 +119,9 @@ void SetTransfer::ImportSet(int firstSlot) {
             return editor_.AskUser(text, "", AskButtons::YesNo) == AskResult::Yes;
         });
     if (!irSlots) return;
-    const std::string slots = count == 1 ? "Preset " + Numbers({firstSlot})
-                                         : "Presets " + Numbers({firstSlot}) + " to " +
-                                               Numbers({firstSlot + count - 1});
+    const std::string slots =
+        count == 1 ? "Preset " + Numbers({firstSlot})
+                   : "Presets " + Numbers({firstSlot}) + " to " + Numbers({firstSlot + count - 1});
     const std::string question = slots + " will be overwritten by the set.\nAre you sure to continue?";
     if (editor_.AskUser(question, "", AskButtons::OkCancel) == AskResult::Cancel) return;
     auto content = sets::PlaceSet(*set, firstSlot, *irSlots);

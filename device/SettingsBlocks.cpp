@@ -3,9 +3,9 @@
 // stores; factory resets.
 
 #include "device/LinkTags.h"
+#include "device/Tolvane.h"
 #include "protocol/ParamTable.h"
 #include "protocol/SysexBuilders.h"
-#include "device/Tolvane.h"
 
 namespace tolvane {
 

@@ -1,8 +1,8 @@
 #include "device/SlotWrites.h"
 
 #include "core/EditHistory.h"
-#include "protocol/SysexBuilders.h"
 #include "device/TransferTimeouts.h"
+#include "protocol/SysexBuilders.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -3,9 +3,9 @@
 
 #include "device/Tolvane.h"
 
+#include "device/DeviceParams.h"
 #include "device/LinkTags.h"
 #include "protocol/ParamTable.h"
-#include "device/DeviceParams.h"
 #include "protocol/SysexBuilders.h"
 
 #include <algorithm>

@@ -42,8 +42,6 @@
 #include "core/RingBuffer.h"
 #include "core/Snapshot.h"
 #include "device/CacheHandOver.h"
-#include "protocol/DeviceTables.h"
-#include "protocol/InboundRouter.h"
 #include "device/IrUploadRecord.h"
 #include "device/KeptSettingsBlocks.h"
 #include "device/LinkFlags.h"
@@ -52,6 +50,8 @@
 #include "device/NameText.h"
 #include "device/QueuedEditorSeam.h"
 #include "device/TransferWiring.h"
+#include "protocol/DeviceTables.h"
+#include "protocol/InboundRouter.h"
 
 #include <array>
 #include <atomic>

@@ -5,8 +5,8 @@
 
 #include "device/TransferWiring.h"
 
-#include "protocol/ParamTable.h"
 #include "device/Tolvane.h"
+#include "protocol/ParamTable.h"
 
 #include <algorithm>
 #include <cstring>

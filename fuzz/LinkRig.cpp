@@ -2,10 +2,10 @@
 
 #include "core/MessageSender.h"
 #include "device/LinkTags.h"
-#include "protocol/SysexBuilders.h"
 #include "device/Tolvane.h"
 #include "device/TransferWiring.h"
 #include "fuzz/MemoryFiles.h"
+#include "protocol/SysexBuilders.h"
 #include "sim/model/FactoryContent.h"
 #include "sim/model/PedalModel.h"
 
@@ -314,7 +314,8 @@ void LinkRig::SetFirmwareFile(const std::string& path) {
     impl_->firmwarePath = path;
 }
 
-std::vector<std::uint8_t> LinkRig::Drive(LinkState state, int ticks, const std::function<void(Tolvane&)>& action) {
+std::vector<std::uint8_t> LinkRig::Drive(LinkState state, int ticks,
+                                         const std::function<void(Tolvane&)>& action) {
     sim::PedalModel pedal(*impl_->factory);
     std::deque<Bytes> answers;
     bool recording = false;

@@ -10,9 +10,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static tolvane::fuzz::LinkRig& rig = *new tolvane::fuzz::LinkRig;
-    static const std::string path =
-        (std::filesystem::temp_directory_path() / ("tolvane_fuzz_image_" + std::to_string(::getpid()) + ".ldr"))
-            .string();
+    static const std::string path = (std::filesystem::temp_directory_path() /
+                                     ("tolvane_fuzz_image_" + std::to_string(::getpid()) + ".ldr"))
+                                        .string();
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     // A 57343-byte image takes 273 blocks, one per tick.

@@ -68,7 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::fabs(back - scale) > 1e-6f) Fail("the draw scale written does not read back the same");
     tolvane::ProfileFile rewritten;
     tolvane::WriteGuiScale(rewritten, back);
-    if (tolvane::ReadGuiScale(rewritten) != back)
-        Fail("the draw scale changes each time it is written");
+    if (tolvane::ReadGuiScale(rewritten) != back) Fail("the draw scale changes each time it is written");
     return 0;
 }

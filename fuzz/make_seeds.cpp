@@ -62,7 +62,8 @@ Bytes Concat(const std::vector<Bytes>& parts) {
 }
 
 void LinkAndRouterSeeds(fuzz::LinkRig& rig) {
-    const char* names[] = {"connecting", "connected", "bulkload", "export", "restore", "irdownload", "bootloader"};
+    const char* names[] = {"connecting", "connected",  "bulkload",  "export",
+                           "restore",    "irdownload", "bootloader"};
     const int ticks[] = {60, 10, 20, 200, 160, 5, 12};
     std::vector<Bytes> sentByLink;
     rig.LogSent(&sentByLink);
@@ -80,8 +81,9 @@ void LinkAndRouterSeeds(fuzz::LinkRig& rig) {
         for (std::uint8_t flags : {0, 1, 3}) {
             Bytes seed{flags};
             seed.insert(seed.end(), m.begin(), m.end());
-            Seed("fuzz_router", "c" + std::to_string(key.first) + "_l" + std::to_string(key.second) + "_f" +
-                                    std::to_string(flags),
+            Seed("fuzz_router",
+                 "c" + std::to_string(key.first) + "_l" + std::to_string(key.second) + "_f" +
+                     std::to_string(flags),
                  seed);
         }
     // The pedal model's input is what the link sends: one seed per kind of
@@ -97,16 +99,17 @@ void LinkAndRouterSeeds(fuzz::LinkRig& rig) {
         }
         Seed("fuzz_sim_model", "command_" + std::to_string(command), seed);
     }
-    Seed("fuzz_sim_model", "session", Concat({sentByLink.begin(), sentByLink.begin() +
-                                                                        static_cast<long>(std::min<std::size_t>(
-                                                                            sentByLink.size(), 300))}));
+    Seed("fuzz_sim_model", "session",
+         Concat({sentByLink.begin(),
+                 sentByLink.begin() + static_cast<long>(std::min<std::size_t>(sentByLink.size(), 300))}));
 }
 
 void WavSeeds() {
     int k = 0;
     for (const CabinetRecipe& cab : FactoryCabinets()) {
         const std::vector<double> samples = RenderCabinet(cab);
-        Seed("fuzz_wav", "cabinet" + std::to_string(++k), EncodeMonoWav(samples, cab.sampleRate, cab.bitsPerSample));
+        Seed("fuzz_wav", "cabinet" + std::to_string(++k),
+             EncodeMonoWav(samples, cab.sampleRate, cab.bitsPerSample));
     }
     // Short files at the rates and depths a user may bring.
     std::vector<double> shortIr(300);
@@ -160,9 +163,10 @@ void FirmwareSeeds() {
 }
 
 void ProfileSeeds() {
-    const std::string settings = "[audio]\nindriver=0\nindev=Default Device\noutdev=Default Device\nsr=44100\n"
-                                 "buffersize=512\n[midi]\nindev=Velumo Ostrel\noutdev=Velumo Ostrel\n"
-                                 "inchan=0\noutchan=0\n[GUI]\nscale=1.000000\n";
+    const std::string settings =
+        "[audio]\nindriver=0\nindev=Default Device\noutdev=Default Device\nsr=44100\n"
+        "buffersize=512\n[midi]\nindev=Velumo Ostrel\noutdev=Velumo Ostrel\n"
+        "inchan=0\noutchan=0\n[GUI]\nscale=1.000000\n";
     Seed("fuzz_profile", "settings", Bytes(settings.begin(), settings.end()));
     const std::string odd = "; comment\n[Audio]\r\nINDEV = x \r\n[midi]\nindev=\n[]\n=value\nnoequals\n";
     Seed("fuzz_profile", "odd", Bytes(odd.begin(), odd.end()));

@@ -1,7 +1,7 @@
 #include "host/JackClient.h"
 
-#include "protocol/MidiMessageQueue.h"
 #include "core/RealtimeScope.h"
+#include "protocol/MidiMessageQueue.h"
 
 #include <jack/jack.h>
 #include <jack/midiport.h>

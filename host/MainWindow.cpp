@@ -116,7 +116,8 @@ void MainWindow::BuildMenus() {
     // The IR library is a page of the editor, which a plug-in without the
     // device link does not have.
     if (auto* link = dynamic_cast<Tolvane*>(&plugin))
-        connect(file->addAction("IR &Library\u2026"), &QAction::triggered, this, [link] { link->OpenIrLibrary(); });
+        connect(file->addAction("IR &Library\u2026"), &QAction::triggered, this,
+                [link] { link->OpenIrLibrary(); });
     file->addSeparator();
     command(file, "&Firmware Update...", MenuCommand::FirmwareUpdate);
     command(file, "&Clear Cache Data", MenuCommand::ClearCacheData);

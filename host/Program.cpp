@@ -1,8 +1,8 @@
 #include "host/Program.h"
 
 #include "host/AppHost.h"
-#include "host/JackClient.h"
 #include "host/CloseOnSignal.h"
+#include "host/JackClient.h"
 #include "host/MainWindow.h"
 #include "host/PluginFactory.h"
 #include "host/QtTimer.h"

@@ -37,8 +37,12 @@ public:
     WakeChannel(const WakeChannel&) = delete;
     WakeChannel& operator=(const WakeChannel&) = delete;
 
-    bool IsOpen() const { return fd_ >= 0; }
-    int Descriptor() const { return fd_; }
+    bool IsOpen() const {
+        return fd_ >= 0;
+    }
+    int Descriptor() const {
+        return fd_;
+    }
     // The only failure is a counter at its limit, which wakes the loop too.
     void Signal() const {
 #if defined(__linux__)

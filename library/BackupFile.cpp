@@ -1,7 +1,7 @@
 #include "library/BackupFile.h"
 
-#include "protocol/SysexConstants.h"
 #include "library/LibraryFiles.h"
+#include "protocol/SysexConstants.h"
 
 namespace tolvane {
 

@@ -204,12 +204,13 @@ std::optional<WavAudio> DecodeWav(std::span<const std::uint8_t> bytes, std::size
 }
 
 // ---- 4. resampling ----
-std::vector<double> ResampleTo44100(const std::vector<double>& samples, int sampleRate, std::size_t maxSamples) {
+std::vector<double> ResampleTo44100(const std::vector<double>& samples, int sampleRate,
+                                    std::size_t maxSamples) {
     if (sampleRate <= 0 || samples.empty()) return {};
     const double ratio = sampleRate / static_cast<double>(ir::kTargetRate);
     if (ratio == 1.0)
-        return std::vector<double>(samples.begin(),
-                                   samples.begin() + static_cast<std::ptrdiff_t>(std::min(samples.size(), maxSamples)));
+        return std::vector<double>(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(std::min(
+                                                                          samples.size(), maxSamples)));
     // The output length is bounded before anything is allocated: a low rate
     // cannot ask for more than the caller keeps.
     const double wanted = std::floor(samples.size() / ratio);

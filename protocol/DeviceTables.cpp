@@ -35,7 +35,8 @@ int ParamIndexForDeviceNumber(int deviceNumber) {
 
 bool PresetDiffers(const DeviceValueCache& device, const StoredPresetValues& stored) {
     for (int i = 0; i < kNumPresetParams; ++i)
-        if (device[static_cast<std::size_t>(i)].load() != stored[static_cast<std::size_t>(i)].load()) return true;
+        if (device[static_cast<std::size_t>(i)].load() != stored[static_cast<std::size_t>(i)].load())
+            return true;
     return false;
 }
 

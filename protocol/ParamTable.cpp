@@ -215,7 +215,8 @@ constexpr bool RowsAreConsistent() {
     for (int i = 0; i < kNumParams; ++i) {
         const ParamRow& row = kRows[static_cast<std::size_t>(i)];
         if (row.index != i) return false;
-        if (row.rule == TextRule::List && static_cast<int>(row.texts.size()) != row.spec.max + 1) return false;
+        if (row.rule == TextRule::List && static_cast<int>(row.texts.size()) != row.spec.max + 1)
+            return false;
     }
     return true;
 }
@@ -249,7 +250,9 @@ std::string GeneratedText(TextRule rule, int value, int max) {
 
 } // namespace
 
-const ParamSpec& ParamSpecAt(int index) { return kRows[static_cast<std::size_t>(index)].spec; }
+const ParamSpec& ParamSpecAt(int index) {
+    return kRows[static_cast<std::size_t>(index)].spec;
+}
 
 std::string ParamValueText(int index, int value) {
     if (index < 0 || index >= kNumParams) return {};

@@ -24,11 +24,11 @@ struct BitmapData {
     QPixmap pixmap;   // at the resource's own resolution, once decoded
     bool decoded = false;
     std::shared_future<QImage> ahead; // a decode running on a worker thread
-    int width = 0;    // whole image, canvas units
+    int width = 0;                    // whole image, canvas units
     int height = 0;
     int frames = 1;
     bool framesHorizontal = false;
-    float resourceScale = 1.f; // 2 when an "@2x" resource was loaded
+    float resourceScale = 1.f;  // 2 when an "@2x" resource was loaded
     float loadedForScale = 1.f; // the pixel scale (draw scale × device pixel ratio)
 };
 

@@ -20,8 +20,7 @@ void BitmapControl::Draw(QPainter& p) {
 // ---- BitmapButtonControl ----------------------------------------------------------------
 
 BitmapButtonControl::BitmapButtonControl(float x, float y, const Bitmap& bitmap, ControlAction onAction)
-    : Control(Rect(x, y, x + bitmap.FW(), y + bitmap.FH()), kNoParam, std::move(onAction)),
-      bitmap_(bitmap) {}
+    : Control(Rect(x, y, x + bitmap.FW(), y + bitmap.FH()), kNoParam, std::move(onAction)), bitmap_(bitmap) {}
 
 void BitmapButtonControl::Draw(QPainter& p) {
     DrawBitmapFrame(p, bitmap_, GetRect(), GetValue() > 0.5 ? 1 : 0);

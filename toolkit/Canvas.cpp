@@ -204,8 +204,8 @@ void Canvas::SetParamNormalisedFromDelegate(int paramIdx, double normalised) {
 // ---- 4. Overlays and prompts ----------------------------------------------------
 
 void Canvas::AttachCornerResizer(float size, Colour colour, Colour hoverColour, Colour dragColour) {
-    resizer_ = std::make_unique<CornerResizerControl>(Rect(0, 0, float(width_), float(height_)), size,
-                                                       colour, hoverColour, dragColour);
+    resizer_ = std::make_unique<CornerResizerControl>(Rect(0, 0, float(width_), float(height_)), size, colour,
+                                                      hoverColour, dragColour);
     resizer_->Attach(this, kNoTag, "");
 }
 
@@ -226,7 +226,7 @@ void Canvas::AttachBubbleControl() {
 }
 
 void Canvas::BeginTextEdit(Control& control, const TextStyle& style, const Rect& rect,
-                              const std::string& initial, int valIdx, int maxChars) {
+                           const std::string& initial, int valIdx, int maxChars) {
     uiThread_.Check("Canvas::BeginTextEdit");
     AttachTextEntryControl();
     textEntry_->Begin(control, style, rect, initial, valIdx, maxChars);
@@ -251,8 +251,8 @@ void Canvas::PromptValue(Control& control, int valIdx) {
         TextStyle style;
         style.size = std::max(14.f, std::min(h * 0.7f, 28.f));
         const auto& format = control.GetValueFormat();
-        BeginTextEdit(control, style, box, format.write ? format.write(current) : param->GetDisplay(current, false),
-                      valIdx);
+        BeginTextEdit(control, style, box,
+                      format.write ? format.write(current) : param->GetDisplay(current, false), valIdx);
         return;
     }
     AttachPopupMenuControl();
@@ -280,16 +280,16 @@ void Canvas::SetPlatform(IPlatform* platform) {
 }
 
 AskResult Canvas::AskUser(const std::string& text, const std::string& caption, AskButtons buttons,
-                             const std::function<void(AskResult)>& result) {
+                          const std::function<void(AskResult)>& result) {
     uiThread_.Check("Canvas::AskUser");
     const AskResult answer = platform_->AskUser(text, caption, buttons);
     if (result) result(answer);
     return answer;
 }
 
-std::string Canvas::AskForFile(FileAction action, const std::string& extension,
-                                  const std::string& directory, const std::string& proposedName,
-                                  const std::function<void(const std::string&)>& result) {
+std::string Canvas::AskForFile(FileAction action, const std::string& extension, const std::string& directory,
+                               const std::string& proposedName,
+                               const std::function<void(const std::string&)>& result) {
     uiThread_.Check("Canvas::AskForFile");
     const std::string path = platform_->AskForFile(action, extension, directory, proposedName);
     if (result) result(path);
@@ -343,7 +343,8 @@ void Canvas::ControlChanged(Control& c, bool looks) {
         layerValid_ = false;
         if (!looks) return;
         const double now = NowMs();
-        if (lastLooksChange_.size() < controls_.size()) lastLooksChange_.resize(controls_.size(), -kLayerSettleMs);
+        if (lastLooksChange_.size() < controls_.size())
+            lastLooksChange_.resize(controls_.size(), -kLayerSettleMs);
         if (now - lastLooksChange_[i] < kLayerSettleMs) moving_[i] = 1;
         lastLooksChange_[i] = now;
         return;
@@ -384,7 +385,8 @@ void Canvas::OnFrame() {
 }
 
 namespace {
-constexpr auto kRenderHints = QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing;
+constexpr auto kRenderHints =
+    QPainter::Antialiasing | QPainter::SmoothPixmapTransform | QPainter::TextAntialiasing;
 } // namespace
 
 void Canvas::PaintControl(QPainter& p, Control& c, const Rect& clip) const {
@@ -430,7 +432,8 @@ void Canvas::EnsureLayer(float pixelRatio) {
             live.push_back(bounds);
         }
     }
-    const QSize size(int(std::lround(width_ * scale_ * pixelRatio)), int(std::lround(height_ * scale_ * pixelRatio)));
+    const QSize size(int(std::lround(width_ * scale_ * pixelRatio)),
+                     int(std::lround(height_ * scale_ * pixelRatio)));
     // The layer is opaque (it starts black), and an opaque picture is copied
     // onto a window's backing store or an image line by line, where one with
     // an alpha channel is blended pixel by pixel.
@@ -468,8 +471,8 @@ int Canvas::LayerControlCount() const {
 
 QImage Canvas::RenderToImage(float pixelRatio) {
     pixelRatio = pixelRatio > 0.f ? pixelRatio : 1.f;
-    QImage image(int(std::lround(width_ * scale_ * pixelRatio)), int(std::lround(height_ * scale_ * pixelRatio)),
-                 QImage::Format_ARGB32_Premultiplied);
+    QImage image(int(std::lround(width_ * scale_ * pixelRatio)),
+                 int(std::lround(height_ * scale_ * pixelRatio)), QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(pixelRatio);
     resources_.Rescale(scale_ * pixelRatio);
     EnsureLayer(pixelRatio);

@@ -54,7 +54,7 @@ class Canvas : public QWidget {
 
 public:
     Canvas(IControlDelegate* delegate, int width = 1920, int height = 1200, int fps = 60,
-              QWidget* parent = nullptr);
+           QWidget* parent = nullptr);
     ~Canvas() override;
 
     IControlDelegate* GetDelegate() const { return delegate_; }
@@ -135,8 +135,8 @@ public:
     // Opens the text editor over rect; on commit the control's
     // OnTextEntryCompletion runs with the text. maxChars > 0 limits what can
     // be typed.
-    void BeginTextEdit(Control& control, const TextStyle& style, const Rect& rect,
-                       const std::string& initial, int valIdx = 0, int maxChars = 0);
+    void BeginTextEdit(Control& control, const TextStyle& style, const Rect& rect, const std::string& initial,
+                       int valIdx = 0, int maxChars = 0);
     // A popup menu of every display text, the current value ticked, for a
     // parameter that has display texts; otherwise the text editor with the
     // current display text.
@@ -265,9 +265,9 @@ private:
     float layerScale_ = 0.f; // draw scale and pixel ratio the layer was drawn for
     float layerRatio_ = 0.f;
     bool layerValid_ = false;
-    std::vector<char> inLayer_;  // by control index
-    std::vector<char> moving_;   // changed its looks after a layer was drawn: live for good
-    std::vector<Rect> drawnAt_;  // each control's draw bounds when the layer was drawn
+    std::vector<char> inLayer_;           // by control index
+    std::vector<char> moving_;            // changed its looks after a layer was drawn: live for good
+    std::vector<Rect> drawnAt_;           // each control's draw bounds when the layer was drawn
     std::vector<double> lastLooksChange_; // NowMs of each layer control's last change of looks
 
     std::unique_ptr<CornerResizerControl> resizer_;
@@ -292,7 +292,7 @@ private:
     Control* focus_ = nullptr;    // reached by the last press
     KeyHandler keyHandler_;
     bool gestureOpen_ = false;
-    Control* over_ = nullptr;     // under the pointer, for mouse-over
+    Control* over_ = nullptr; // under the pointer, for mouse-over
     float lastX_ = 0.f;
     float lastY_ = 0.f;
 };

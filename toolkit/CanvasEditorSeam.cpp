@@ -57,10 +57,10 @@ AskResult CanvasEditorSeam::AskUser(std::string_view textView, std::string_view 
 }
 
 std::string CanvasEditorSeam::AskForFile(FileAction action, const std::string& extension,
-                                           const std::string& directory, const std::string& proposedName) {
+                                         const std::string& directory, const std::string& proposedName) {
     uiThread_.Check("CanvasEditorSeam::AskForFile");
     return canvas_ ? canvas_->AskForFile(action, extension, directory, proposedName)
-                     : platform_.AskForFile(action, extension, directory, proposedName);
+                   : platform_.AskForFile(action, extension, directory, proposedName);
 }
 
 } // namespace tolvane

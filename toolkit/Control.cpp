@@ -145,7 +145,8 @@ void Control::MovePeers(int paramIdx, double normalised) {
     canvas_->ForEachControl([&](Control& peer) {
         if (&peer == this) return;
         for (int k = 0; k < peer.NVals(); ++k)
-            if (peer.GetParamIdx(k) == paramIdx && peer.GetValue(k) != normalised) peer.SetValueFromDelegate(normalised, k);
+            if (peer.GetParamIdx(k) == paramIdx && peer.GetValue(k) != normalised)
+                peer.SetValueFromDelegate(normalised, k);
     });
 }
 

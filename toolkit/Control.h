@@ -66,8 +66,8 @@ public:
 
     virtual void OnMouseDown(float /*x*/, float /*y*/, const MouseModifiers& /*mod*/) {}
     virtual void OnMouseUp(float /*x*/, float /*y*/, const MouseModifiers& /*mod*/) {}
-    virtual void OnMouseDrag(float /*x*/, float /*y*/, float /*dX*/, float /*dY*/, const MouseModifiers& /*mod*/) {
-    }
+    virtual void OnMouseDrag(float /*x*/, float /*y*/, float /*dX*/, float /*dY*/,
+                             const MouseModifiers& /*mod*/) {}
     // A control bound to a parameter returns to its default; any other takes
     // the second click as a press.
     virtual void OnMouseDblClick(float x, float y, const MouseModifiers& mod);

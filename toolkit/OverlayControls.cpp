@@ -26,7 +26,7 @@ PopupMenuControl::PopupMenuControl(const Rect& canvas) : Control(canvas) {
 }
 
 void PopupMenuControl::Open(std::vector<PopupMenuItem> items, const Rect& anchor,
-                             std::function<void(int)> chosen) {
+                            std::function<void(int)> chosen) {
     items_ = std::move(items);
     chosen_ = std::move(chosen);
     hovered_ = -1;
@@ -130,8 +130,8 @@ void BubbleControl::Draw(QPainter& p) {
 
 // ---- CornerResizerControl --------------------------------------------------------
 
-CornerResizerControl::CornerResizerControl(const Rect& canvas, float size, Colour colour,
-                                             Colour hoverColour, Colour dragColour)
+CornerResizerControl::CornerResizerControl(const Rect& canvas, float size, Colour colour, Colour hoverColour,
+                                           Colour dragColour)
     : Control(Rect()), size_(size), colour_(colour), hoverColour_(hoverColour), dragColour_(dragColour) {
     PlaceInCorner(canvas);
 }

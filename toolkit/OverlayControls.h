@@ -66,7 +66,7 @@ private:
 class CornerResizerControl : public Control {
 public:
     CornerResizerControl(const Rect& canvas, float size, Colour colour, Colour hoverColour,
-                          Colour dragColour);
+                         Colour dragColour);
     void PlaceInCorner(const Rect& canvas);
     void Draw(QPainter& p) override;
     void OnMouseDown(float x, float y, const MouseModifiers& mod) override;

@@ -51,7 +51,8 @@ void DrawStyledText(QPainter& p, const QFont& font, const TextStyle& style, cons
 
 std::string ElideRight(const QFont& font, const std::string& text, float width) {
     const std::size_t end = text.find_last_not_of(' ');
-    const QString trimmed = QString::fromStdString(end == std::string::npos ? std::string() : text.substr(0, end + 1));
+    const QString trimmed =
+        QString::fromStdString(end == std::string::npos ? std::string() : text.substr(0, end + 1));
     return QFontMetricsF(font).elidedText(trimmed, Qt::ElideRight, width).toStdString();
 }
 

@@ -130,7 +130,7 @@ void ResourceStore::Fetch(BitmapData& data, float pixelScale) const {
 }
 
 Bitmap ResourceStore::LoadBitmap(const std::string& name, int frames, bool framesHorizontal,
-                                  float pixelScale) {
+                                 float pixelScale) {
     auto data = std::make_shared<BitmapData>();
     data->name = name;
     data->frames = std::max(1, frames);

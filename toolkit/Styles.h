@@ -56,7 +56,18 @@ struct TextStyle {
 };
 
 // The nine colours of a vector style, in their fixed order.
-enum VectorColour { kBackground = 0, kForeground, kPressed, kFrame, kHighlight, kShadow, kExtra1, kExtra2, kExtra3, kNumVectorColours };
+enum VectorColour {
+    kBackground = 0,
+    kForeground,
+    kPressed,
+    kFrame,
+    kHighlight,
+    kShadow,
+    kExtra1,
+    kExtra2,
+    kExtra3,
+    kNumVectorColours
+};
 
 struct VectorStyle {
     bool showLabel = true;

@@ -1,11 +1,11 @@
 #include "toolkit/TextEntryControl.h"
 
-#include "toolkit/Control.h"
 #include "toolkit/Canvas.h"
+#include "toolkit/Control.h"
 #include "toolkit/Painting.h"
 
-#include <QKeyEvent>
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -56,7 +56,7 @@ TextEntryControl::~TextEntryControl() {
 }
 
 void TextEntryControl::Begin(Control& control, const TextStyle& style, const Rect& rect,
-                              const std::string& initial, int valIdx, int maxChars) {
+                             const std::string& initial, int valIdx, int maxChars) {
     if (IsEditing()) Cancel();
     // 0: as long as the user likes (the line edit's own limit).
     edit_->setMaxLength(maxChars > 0 ? maxChars : 32767);

@@ -66,7 +66,7 @@ VectorControlBase::Areas VectorControlBase::Layout(const Rect& b, bool withValue
 // ---- VectorKnobControl ------------------------------------------------------------------
 
 VectorKnobControl::VectorKnobControl(const Rect& bounds, int paramIdx, const std::string& label,
-                             const VectorStyle& style)
+                                     const VectorStyle& style)
     : KnobControlBase(bounds, paramIdx), VectorControlBase(label, style) {}
 
 void VectorKnobControl::Draw(QPainter& p) {
@@ -112,7 +112,7 @@ void VectorKnobControl::Draw(QPainter& p) {
 // ---- VectorSliderControl ------------------------------------------------------------------
 
 VectorSliderControl::VectorSliderControl(const Rect& bounds, int paramIdx, const std::string& label,
-                                 const VectorStyle& style, bool vertical, float handleSize)
+                                         const VectorStyle& style, bool vertical, float handleSize)
     : KnobControlBase(bounds, paramIdx, 1.f), VectorControlBase(label, style), vertical_(vertical),
       handleSize_(handleSize) {}
 
@@ -153,8 +153,8 @@ void VectorSliderControl::Draw(QPainter& p) {
 
 // ---- VectorButtonControl ------------------------------------------------------------------
 
-VectorButtonControl::VectorButtonControl(const Rect& bounds, const std::string& label, const VectorStyle& style,
-                                 ControlAction onActionDone)
+VectorButtonControl::VectorButtonControl(const Rect& bounds, const std::string& label,
+                                         const VectorStyle& style, ControlAction onActionDone)
     : Control(bounds), VectorControlBase(label, style) {
     SetOnActionDone(std::move(onActionDone));
 }
@@ -196,13 +196,14 @@ void VectorButtonControl::Draw(QPainter& p) {
     } else if (GetMouseIsOver() && style_.Get(kHighlight).a > 0) {
         p.fillRect(ToQRectF(r), ToQColor(style_.Get(kHighlight)));
     }
-    if (style_.showLabel) DrawStyledText(p, GetCanvas()->FontFor(style_.labelText), style_.labelText, label_, r);
+    if (style_.showLabel)
+        DrawStyledText(p, GetCanvas()->FontFor(style_.labelText), style_.labelText, label_, r);
 }
 
 // ---- VectorSlideSwitchControl -------------------------------------------------------------
 
 VectorSlideSwitchControl::VectorSlideSwitchControl(const Rect& bounds, int paramIdx, const std::string& label,
-                                           const VectorStyle& style)
+                                                   const VectorStyle& style)
     : Control(bounds, paramIdx), VectorControlBase(label, style) {}
 
 void VectorSlideSwitchControl::OnMouseDown(float, float, const MouseModifiers&) {
@@ -230,10 +231,11 @@ void VectorSlideSwitchControl::Draw(QPainter& p) {
 // ---- VectorNumberBoxControl -----------------------------------------------------------------
 
 VectorNumberBoxControl::VectorNumberBoxControl(const Rect& bounds, int paramIdx, ControlAction onAction,
-                                       const std::string& label, const VectorStyle& style, double initial,
-                                       double min, double max, const char* format)
-    : Control(bounds, paramIdx, std::move(onAction)), VectorControlBase(label, style), min_(std::min(min, max)),
-      max_(std::max(min, max)), real_(std::clamp(initial, min_, max_)), format_(format) {
+                                               const std::string& label, const VectorStyle& style,
+                                               double initial, double min, double max, const char* format)
+    : Control(bounds, paramIdx, std::move(onAction)), VectorControlBase(label, style),
+      min_(std::min(min, max)), max_(std::max(min, max)), real_(std::clamp(initial, min_, max_)),
+      format_(format) {
     SetValue(max_ > min_ ? (real_ - min_) / (max_ - min_) : 0.0);
 }
 

@@ -35,7 +35,7 @@ protected:
 class VectorKnobControl : public KnobControlBase, public VectorControlBase {
 public:
     VectorKnobControl(const Rect& bounds, int paramIdx, const std::string& label = "",
-                  const VectorStyle& style = {});
+                      const VectorStyle& style = {});
     void Draw(QPainter& p) override;
     double AngleDegrees() const { return -135.0 + GetValue() * 270.0; }
 
@@ -48,7 +48,7 @@ protected:
 class VectorSliderControl : public KnobControlBase, public VectorControlBase {
 public:
     VectorSliderControl(const Rect& bounds, int paramIdx, const std::string& label = "",
-                    const VectorStyle& style = {}, bool vertical = true, float handleSize = 16.f);
+                        const VectorStyle& style = {}, bool vertical = true, float handleSize = 16.f);
     void Draw(QPainter& p) override;
     Rect HandleRect() const;
 
@@ -68,7 +68,7 @@ private:
 class VectorButtonControl : public Control, public VectorControlBase {
 public:
     VectorButtonControl(const Rect& bounds, const std::string& label = "", const VectorStyle& style = {},
-                    ControlAction onActionDone = nullptr);
+                        ControlAction onActionDone = nullptr);
     void Draw(QPainter& p) override;
     void OnMouseDown(float x, float y, const MouseModifiers& mod) override;
     void SetLabelStr(const std::string& label);
@@ -86,7 +86,7 @@ private:
 class VectorSlideSwitchControl : public Control, public VectorControlBase {
 public:
     VectorSlideSwitchControl(const Rect& bounds, int paramIdx = kNoParam, const std::string& label = "",
-                         const VectorStyle& style = {});
+                             const VectorStyle& style = {});
     void Draw(QPainter& p) override;
     void OnMouseDown(float x, float y, const MouseModifiers& mod) override;
 };
@@ -97,8 +97,9 @@ public:
 class VectorNumberBoxControl : public Control, public VectorControlBase {
 public:
     VectorNumberBoxControl(const Rect& bounds, int paramIdx = kNoParam, ControlAction onAction = nullptr,
-                       const std::string& label = "", const VectorStyle& style = {}, double initial = 50.0,
-                       double min = 1.0, double max = 100.0, const char* format = "%0.0f");
+                           const std::string& label = "", const VectorStyle& style = {},
+                           double initial = 50.0, double min = 1.0, double max = 100.0,
+                           const char* format = "%0.0f");
     void Draw(QPainter& p) override;
     void OnMouseDown(float x, float y, const MouseModifiers& mod) override;
     void OnMouseUp(float x, float y, const MouseModifiers& mod) override;

@@ -42,8 +42,9 @@ std::string ParamName(Tolvane& plugin, int index) {
 } // namespace
 
 void AddCompare(PageBuilder& b) {
-    b.Button(kCompareButton, "COMPARE", CompareStyle(false), kGroupMain, [](EditorUi& u) { u.CompareButton(); },
-             kTagCompareButton);
+    b.Button(
+        kCompareButton, "COMPARE", CompareStyle(false), kGroupMain, [](EditorUi& u) { u.CompareButton(); },
+        kTagCompareButton);
     b.Button(kDifferencesButton, "DIFFERENCES", b.styles.ButtonAt(15), kGroupMain,
              [](EditorUi& u) { u.ShowDifferences(); });
 
@@ -91,15 +92,16 @@ void EditorUi::ShowDifferences() {
     }
     const auto edit = plugin_.EditValues();
     const auto& stored = plugin_.StoredValues();
-    const auto differences = PresetDifferences(
-        [&](int i) { return edit[static_cast<std::size_t>(i)]; },
-        [&](int i) { return static_cast<int>(stored[static_cast<std::size_t>(i)].load()); },
-        [this](int i) { return ParamName(plugin_, i); });
+    const auto differences =
+        PresetDifferences([&](int i) { return edit[static_cast<std::size_t>(i)]; },
+                          [&](int i) { return static_cast<int>(stored[static_cast<std::size_t>(i)].load()); },
+                          [this](int i) { return ParamName(plugin_, i); });
     char title[96];
     std::snprintf(title, sizeof title, "Edit against the stored preset %02d: %zu difference%s",
                   plugin_.PatchOffset() + plugin_.CurrentPreset(), differences.size(),
                   differences.size() == 1 ? "" : "s");
-    FillDifferences(differences.empty() ? "The edit is the stored preset: no differences" : title, differences);
+    FillDifferences(differences.empty() ? "The edit is the stored preset: no differences" : title,
+                    differences);
 }
 
 void EditorUi::ShowPresetDifferences(int from, int to) {
@@ -108,19 +110,20 @@ void EditorUi::ShowPresetDifferences(int from, int to) {
     const auto b = plugin_.CachedPresetRecord(to);
     char title[96];
     if (!a || !b) {
-        std::snprintf(title, sizeof title, "The preset %02d is not in the library yet", offset + (a ? to : from));
+        std::snprintf(title, sizeof title, "The preset %02d is not in the library yet",
+                      offset + (a ? to : from));
         FillDifferences(title, {});
         return;
     }
     const auto value = [](const PresetRecord& r, int i) {
         return static_cast<int>(r[record::kValues + static_cast<std::size_t>(i)]);
     };
-    const auto differences = PresetDifferences([&](int i) { return value(*b, i); },
-                                               [&](int i) { return value(*a, i); },
-                                               [this](int i) { return ParamName(plugin_, i); });
+    const auto differences =
+        PresetDifferences([&](int i) { return value(*b, i); }, [&](int i) { return value(*a, i); },
+                          [this](int i) { return ParamName(plugin_, i); });
     if (differences.empty())
-        std::snprintf(title, sizeof title, "Presets %02d and %02d sound the same: no differences", offset + from,
-                      offset + to);
+        std::snprintf(title, sizeof title, "Presets %02d and %02d sound the same: no differences",
+                      offset + from, offset + to);
     else
         std::snprintf(title, sizeof title, "Preset %02d \u2192 preset %02d: %zu difference%s", offset + from,
                       offset + to, differences.size(), differences.size() == 1 ? "" : "s");

@@ -36,12 +36,9 @@ constexpr SettingPair kSettingPairs[] = {
 // The controller-jack set-up the pedal reports in its type-1 block. The rest
 // of the jack set-up has no known place in any block, so it is not shown.
 constexpr SettingPair kJackPairs[] = {
-    {"JACK 1 MODE", 760, 350, kParamJack1Mode},
-    {"JACK 1 POLARITY", 760, 450, kParamJack1Polarity},
-    {"JACK 2 MODE", 980, 350, kParamJack2Mode},
-    {"JACK 2 POLARITY", 980, 450, kParamJack2Polarity},
-    {"PEDAL 2 MODE", 1200, 350, kParamPedal2Mode},
-    {"PEDAL 2 CHANNEL", 1200, 450, kParamPedal2MidiChannel},
+    {"JACK 1 MODE", 760, 350, kParamJack1Mode},    {"JACK 1 POLARITY", 760, 450, kParamJack1Polarity},
+    {"JACK 2 MODE", 980, 350, kParamJack2Mode},    {"JACK 2 POLARITY", 980, 450, kParamJack2Polarity},
+    {"PEDAL 2 MODE", 1200, 350, kParamPedal2Mode}, {"PEDAL 2 CHANNEL", 1200, 450, kParamPedal2MidiChannel},
 };
 
 constexpr const char* kKnobCcCaptions[] = {"DRIVE",  "LOW",  "MID",    "HIGH",
@@ -56,14 +53,15 @@ double ParamValue(const Tolvane& plugin, int index) {
 // same way so the page under an overlay is veiled to the bottom edge.
 void OverlayPicture(PageBuilder& b, const char* picture, const char* group, ControlTag tag = kNoTag) {
     b.Picture(0, 0, picture, group, tag);
-    b.g.AddControl(std::make_unique<PanelControl>(Rect{0, 1080, 1920, 1200}, Colour{212, 4, 4, 5}), kNoTag, group);
+    b.g.AddControl(std::make_unique<PanelControl>(Rect{0, 1080, 1920, 1200}, Colour{212, 4, 4, 5}), kNoTag,
+                   group);
 }
 
 VectorNumberBoxControl* NumberBox(PageBuilder& b, const Rect& r, int param, const char* label,
-                              const char* group) {
+                                  const char* group) {
     return b.g.AddControl(std::make_unique<VectorNumberBoxControl>(r, param, nullptr, label, b.styles.base,
-                                                               ParamValue(b.plugin, param), 0.0, 127.0,
-                                                               "%0.0f"),
+                                                                   ParamValue(b.plugin, param), 0.0, 127.0,
+                                                                   "%0.0f"),
                           kNoTag, group);
 }
 
@@ -76,7 +74,7 @@ void AddCustomIrPicker(PageBuilder& b) {
     bank.size = 24;
     bank.colour = colours::kBlack;
     b.g.AddControl(std::make_unique<CaptionControl>(Rect{689, 490, 839, 520}, kParamCustomIrBank, bank,
-                                                     colours::kGrey200, false),
+                                                    colours::kGrey200, false),
                    kNoTag, group);
     const TextStyle row = b.styles.irRow.WithColour(kColourIrSlotRow);
     for (int column = 0; column < 2; ++column) {
@@ -90,7 +88,7 @@ void AddCustomIrPicker(PageBuilder& b) {
         }
         b.g.AddControl(
             std::make_unique<InvisibleSelectControl>(Rect{left, 550, left + 300, 1030},
-                                                       column == 0 ? kParamIrSlotLeft : kParamIrSlotRight),
+                                                     column == 0 ? kParamIrSlotLeft : kParamIrSlotRight),
             kNoTag, group);
     }
     b.g.HideGroup(group);
@@ -107,7 +105,7 @@ void AddSettingPairs(PageBuilder& b, const SettingPair (&pairs)[N], const char* 
     for (const SettingPair& s : pairs) {
         b.Text({s.x, s.y, s.x + 200, s.y + 30}, s.heading, heading, group);
         b.g.AddControl(std::make_unique<CaptionControl>(Rect{s.x, s.y + 30, s.x + 200, s.y + 70}, s.param,
-                                                         caption, colours::kDarkGrey, false),
+                                                        caption, colours::kDarkGrey, false),
                        kNoTag, group);
     }
 }
@@ -185,8 +183,8 @@ void AddFirmwarePage(PageBuilder& b) {
              [](EditorUi& u) { u.UpdateFirmware(); });
     const Colour linkColour{255, 116, 116, 116};
     b.g.AddControl(std::make_unique<UrlControl>(Rect{748, 346, 948, 376}, b.ui->Hooks().makerSiteText,
-                                                 b.ui->Hooks().makerSiteUrl, b.styles.panelText.WithSize(25),
-                                                 colours::kTransparent, linkColour),
+                                                b.ui->Hooks().makerSiteUrl, b.styles.panelText.WithSize(25),
+                                                colours::kTransparent, linkColour),
                    kNoTag, kGroupFirmwareUpdate);
     b.Button({1508, 310, 1563, 350}, "X", b.styles.ButtonAt(30), kGroupFirmwareUpdate,
              [](EditorUi& u) { u.CloseFirmwarePage(); });
@@ -223,15 +221,16 @@ void AddAboutAndProgress(PageBuilder& b) {
     b.g.HideGroup(kGroupAbout);
 
     const char* group = kGroupProgress;
-    b.g.AddControl(std::make_unique<PanelControl>(Rect{850, 400, 1250, 800}, Colour{208, 32, 32, 32}),
-                   kNoTag, group);
+    b.g.AddControl(std::make_unique<PanelControl>(Rect{850, 400, 1250, 800}, Colour{208, 32, 32, 32}), kNoTag,
+                   group);
     b.Text({850, 400, 1250, 470}, link::kTextLoadingPresets,
            b.styles.panelText.WithSize(40).WithVAlign(VAlign::Middle), group, kTagProgressCaption);
     b.g.AddControl(
         std::make_unique<VectorKnobControl>(Rect{950, 500, 1150, 700}, kNoParam, "PRESET", b.styles.knob),
         kTagProgressKnob, group);
-    b.Text({850, 400, 1250, 800}, "0 %", b.styles.panelText.WithSize(60).WithVAlign(VAlign::Middle).WithColour(kDialText),
-           group, kTagProgressText);
+    b.Text({850, 400, 1250, 800}, "0 %",
+           b.styles.panelText.WithSize(60).WithVAlign(VAlign::Middle).WithColour(kDialText), group,
+           kTagProgressText);
     b.g.HideGroup(group);
     // Below the dial, inside the panel, and above the row of the global
     // settings' reset buttons, which stay usable beside the panel.

@@ -240,8 +240,8 @@ void AddSettingRows(PageBuilder& b) {
     value.colour = colours::kLightGrey;
     for (const SettingRow& r : kSettingRows) {
         b.Text({r.x, r.y, r.x + 102, r.y + 40}, r.caption, caption, r.group);
-        b.g.AddControl(std::make_unique<CaptionControl>(Rect{r.x + 108, r.y + 2, r.x + 198, r.y + 38}, r.param,
-                                                         value, colours::kDarkGrey, false),
+        b.g.AddControl(std::make_unique<CaptionControl>(Rect{r.x + 108, r.y + 2, r.x + 198, r.y + 38},
+                                                        r.param, value, colours::kDarkGrey, false),
                        kNoTag, r.group);
     }
 }
@@ -252,13 +252,13 @@ void AddColumn(PageBuilder& b, const char* group, bool driveRows, const Column& 
     const float dy = driveRows ? 70.f : 0.f;
     const float x = c.x;
     b.Text({x, 780 + dy, x + 200, 810 + dy}, c.caption, b.styles.label, group, c.captionTag);
-    b.g.AddControl(std::make_unique<VectorKnobControl>(Rect{x, 820 + dy, x + 200, 1020 + dy}, c.param, c.caption,
-                                                   b.styles.knob),
+    b.g.AddControl(std::make_unique<VectorKnobControl>(Rect{x, 820 + dy, x + 200, 1020 + dy}, c.param,
+                                                       c.caption, b.styles.knob),
                    kNoTag, group);
     // The read-out sits on the knob's light disc, so it is drawn dark; the
     // unit goes under the knob, clear of the disc.
-    b.Text({x, 895 + dy, x + 200, 935 + dy}, c.initial, b.styles.value.WithSize(40).WithColour(kKnobReadout), group,
-           c.readoutTag);
+    b.Text({x, 895 + dy, x + 200, 935 + dy}, c.initial, b.styles.value.WithSize(40).WithColour(kKnobReadout),
+           group, c.readoutTag);
     b.Text({x, 1020 + dy, x + 200, 1054 + dy}, c.unit, b.styles.unit.WithSize(28), group);
 }
 
@@ -268,12 +268,12 @@ void AddSelectorButtons(PageBuilder& b, const char* group, const SelectorButton*
     for (int k = 0; k < count; ++k) {
         const SelectorButton& s = buttons[k];
         b.g.AddControl(std::make_unique<BitmapButtonControl>(s.x, s.y, b.g.LoadBitmap(s.bitmap, 2),
-                                                         [ui, k, amp](Control* c) {
-                                                             if (amp)
-                                                                 ui->AmpModelButton(k, *c);
-                                                             else
-                                                                 ui->ReverbTypeButton(k, *c);
-                                                         }),
+                                                             [ui, k, amp](Control* c) {
+                                                                 if (amp)
+                                                                     ui->AmpModelButton(k, *c);
+                                                                 else
+                                                                     ui->ReverbTypeButton(k, *c);
+                                                             }),
                        s.tag, group);
     }
 }
@@ -305,11 +305,11 @@ void AddIrSectionPanel(PageBuilder& b) {
     b.Picture(429, 705, "irbg.png", kGroupIr);
     AddSectionTitles(b);
     b.Button(
-        {984, 1068, 1054, 1106}, "IMPORT", b.styles.ButtonAt(14), kGroupIr, [](EditorUi& u) { u.IrImport(true); },
-        kTagIrImport7);
+        {984, 1068, 1054, 1106}, "IMPORT", b.styles.ButtonAt(14), kGroupIr,
+        [](EditorUi& u) { u.IrImport(true); }, kTagIrImport7);
     b.Button(
-        {984, 1118, 1054, 1156}, "IMPORT", b.styles.ButtonAt(14), kGroupIr, [](EditorUi& u) { u.IrImport(false); },
-        kTagIrImport8);
+        {984, 1118, 1054, 1156}, "IMPORT", b.styles.ButtonAt(14), kGroupIr,
+        [](EditorUi& u) { u.IrImport(false); }, kTagIrImport8);
     const VectorStyle mode = b.styles.knob.WithRoundness(1.f);
     b.g.AddControl(
         std::make_unique<VectorSlideSwitchControl>(Rect{740, 1072, 800, 1100}, kParamIrMode7, "MODE", mode),
@@ -327,8 +327,9 @@ void AddIrSectionPanel(PageBuilder& b) {
     b.Text({905, 1077, 955, 1127}, "0.00", value, kGroupIr, kTagIrGainValue7);
     b.Text({905, 1127, 955, 1161}, "0.00", value, kGroupIr, kTagIrGainValue8);
     // The IR library: every user IR slot, its name and the presets that play it.
-    b.Button({905, 660, 1055, 700}, "LIBRARY", b.styles.ButtonAt(16), kGroupIr,
-             [](EditorUi& u) { u.OpenIrLibrary(); }, kTagIrLibraryOpen);
+    b.Button(
+        {905, 660, 1055, 700}, "LIBRARY", b.styles.ButtonAt(16), kGroupIr,
+        [](EditorUi& u) { u.OpenIrLibrary(); }, kTagIrLibraryOpen);
     // The user-IR controls wait for their MODE switch.
     for (ControlTag tag : {kTagIrGainKnob7, kTagIrImport7, kTagIrGainKnob8, kTagIrImport8})
         b.g.ControlByTag(tag)->SetDisabled(true);

@@ -69,12 +69,13 @@ void GiveKnobsTheirReadoutUnits(Canvas& graphics) {
         const int index = c ? c->GetParamIdx() : kNoParam;
         if (!param || !ReadoutFor(index, static_cast<int>(param->Min()))) continue;
         const int lo = static_cast<int>(param->Min()), hi = static_cast<int>(param->Max());
-        c->SetValueFormat({[index](double value) { return ReadoutFor(index, static_cast<int>(std::lround(value)))->text; },
-                           [index, lo, hi](const std::string& text, double current) -> std::optional<double> {
-                               const auto v = ValueForReadout(index, text, static_cast<int>(std::lround(current)), lo, hi);
-                               if (!v) return std::nullopt;
-                               return static_cast<double>(*v);
-                           }});
+        c->SetValueFormat(
+            {[index](double value) { return ReadoutFor(index, static_cast<int>(std::lround(value)))->text; },
+             [index, lo, hi](const std::string& text, double current) -> std::optional<double> {
+                 const auto v = ValueForReadout(index, text, static_cast<int>(std::lround(current)), lo, hi);
+                 if (!v) return std::nullopt;
+                 return static_cast<double>(*v);
+             }});
     }
 }
 

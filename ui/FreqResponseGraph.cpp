@@ -134,7 +134,8 @@ void FreqResponseGraph::Draw(QPainter& p) {
     const TextStyle right = label.WithAlign(HAlign::Far);
     for (int i = 0; i < kNumDbMarks; ++i) {
         const float y = T + H * dbFractions_[i];
-        DrawDottedLine(p, kGridGrey, L, y, L + W - kRightLabelWidth - 4.f, y, kDbMarks[i] == 0.f ? 2.f : 1.f, 2.f);
+        DrawDottedLine(p, kGridGrey, L, y, L + W - kRightLabelWidth - 4.f, y, kDbMarks[i] == 0.f ? 2.f : 1.f,
+                       2.f);
         char text[32];
         std::snprintf(text, sizeof text, "%.0f dB", double(kDbMarks[i]));
         DrawStyledText(p, font, right, text, Rect(L + W - kRightLabelWidth, y - 10.f, L + W - 2.f, y + 10.f));

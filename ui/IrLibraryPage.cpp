@@ -38,7 +38,7 @@ constexpr float kSlotRight = 270.f;
 constexpr float kNameLeft = 290.f;
 constexpr float kNameRight = 680.f;
 constexpr float kUsersLeft = 690.f;
-constexpr Rect kScrollBar{1008, kTableTop, 1044, kTableTop + IrLibraryPage::kRows * kTablePitch};
+constexpr Rect kScrollBar{1008, kTableTop, 1044, kTableTop + IrLibraryPage::kRows* kTablePitch};
 constexpr float kDetailLeft = 1090.f;
 constexpr float kDetailRight = 1730.f;
 constexpr Rect kGraph{1075, 350, 1747, 800};

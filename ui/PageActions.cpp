@@ -40,7 +40,8 @@ std::string SheetFileName(int number, const std::string& name) {
     char prefix[8];
     std::snprintf(prefix, sizeof prefix, "%02d ", number);
     std::string file = prefix + name;
-    std::replace_if(file.begin(), file.end(), [](char c) { return c == '/' || c == '\\' || c == ':'; }, '_');
+    std::replace_if(
+        file.begin(), file.end(), [](char c) { return c == '/' || c == '\\' || c == ':'; }, '_');
     return file + ".pdf";
 }
 

@@ -25,13 +25,13 @@ struct PageBuilder {
     SvgImage vectorKnob;
 
     TextControl* Text(const Rect& r, const std::string& text, const TextStyle& style, const char* group,
-                       ControlTag tag = kNoTag, Colour background = colours::kTransparent) {
+                      ControlTag tag = kNoTag, Colour background = colours::kTransparent) {
         return g.AddControl(std::make_unique<TextControl>(r, text, style, background), tag, group);
     }
     // A vector button acting when its click animation ends.
     VectorButtonControl* Button(const Rect& r, const std::string& label, const VectorStyle& style,
-                            const char* group, std::function<void(EditorUi&)> action,
-                            ControlTag tag = kNoTag) {
+                                const char* group, std::function<void(EditorUi&)> action,
+                                ControlTag tag = kNoTag) {
         auto owner = ui;
         ControlAction done;
         if (action) done = [owner, action](Control*) { action(*owner); };

@@ -43,8 +43,8 @@ const std::vector<SheetSection>& SheetSections() {
         {"AMBIENCE",
          {kParamReverbMode, kParamReverbRoomSize, kParamReverbDecayTime, kParamReverbDiffusion,
           kParamReverbExtensionFactor, kParamReverbFbkDelaySize, kParamReverbFbkFilter,
-          kParamReverbFbkDamperFactor, kParamReverbLpFilter, kParamReverbHpFilter, kParamReverbModulationDepth,
-          kParamReverbModulationRate}},
+          kParamReverbFbkDamperFactor, kParamReverbLpFilter, kParamReverbHpFilter,
+          kParamReverbModulationDepth, kParamReverbModulationRate}},
         {"CABINET",
          {kParamIrMode7, kParamIrMode8, kParamUserIrGain7, kParamUserIrGain8, kParamUserIr7PresetMsb,
           kParamUserIr7Preset, kParamUserIr8PresetMsb, kParamUserIr8Preset}},
@@ -222,7 +222,7 @@ std::vector<SheetRow> PresetSheetRows(const std::function<int(int)>& value,
     for (const SheetSection& s : SheetSections())
         for (int index : s.params)
             rows.push_back({s.title, SheetLabel(index) ? SheetLabel(index) : name(index),
-                             ValueText(index, value(index))});
+                            ValueText(index, value(index))});
     return rows;
 }
 
@@ -235,8 +235,8 @@ std::vector<PresetDifference> PresetDifferences(const std::function<int(int)>& f
             std::string a = ValueText(index, first(index));
             std::string b = ValueText(index, second(index));
             if (a != b)
-                differences.push_back({s.title, SheetLabel(index) ? SheetLabel(index) : name(index), std::move(a),
-                                       std::move(b)});
+                differences.push_back({s.title, SheetLabel(index) ? SheetLabel(index) : name(index),
+                                       std::move(a), std::move(b)});
         }
     return differences;
 }

@@ -43,9 +43,9 @@ public:
         const QRect area = static_cast<QPaintEvent*>(e)->rect();
         static_cast<QObject&>(canvas_).event(e);
         const float s = canvas_.GetDrawScale();
-        const QRect knob = QRectF((kKnobX - kKnobHalf) * s, (kKnobY - kKnobHalf) * s, 2 * kKnobHalf * s,
-                                  2 * kKnobHalf * s)
-                               .toAlignedRect();
+        const QRect knob =
+            QRectF((kKnobX - kKnobHalf) * s, (kKnobY - kKnobHalf) * s, 2 * kKnobHalf * s, 2 * kKnobHalf * s)
+                .toAlignedRect();
         if (area.intersects(knob)) stamps.push_back(SteadyClock::now());
         return true;
     }
@@ -131,9 +131,10 @@ private:
         }
         const double period = frames_ / kSampleRate * 1000.0;
         const Summary s = Summarise(delays);
-        std::printf("buffer %u frames (%.2f ms): pedal message -> value painted median %.1f ms (min %.1f, max %.1f, "
-                    "n=%zu of %d); one period + one frame = %.1f ms\n",
-                    frames_, period, s.median, s.low, s.high, delays.size(), count_, period + kFrameMs);
+        std::printf(
+            "buffer %u frames (%.2f ms): pedal message -> value painted median %.1f ms (min %.1f, max %.1f, "
+            "n=%zu of %d); one period + one frame = %.1f ms\n",
+            frames_, period, s.median, s.low, s.high, delays.size(), count_, period + kFrameMs);
         measured_ = !delays.empty();
         CloseWindow();
     }

@@ -29,8 +29,6 @@
 #include "support/JackServer.h"
 
 #include "device/LinkTags.h"
-#include "protocol/ParamTable.h"
-#include "protocol/SysexConstants.h"
 #include "device/Tolvane.h"
 #include "device/TransferBuffer.h"
 #include "device/TransferWiring.h"
@@ -39,6 +37,8 @@
 #include "library/BackupFile.h"
 #include "library/LibraryStore.h"
 #include "library/LibraryTransferFiles.h"
+#include "protocol/ParamTable.h"
+#include "protocol/SysexConstants.h"
 #include "sim/model/FactoryContent.h"
 #include "sim/model/StateFiles.h"
 
@@ -151,7 +151,6 @@ std::vector<std::uint8_t> ImpulseWav(int frames) {
         put(static_cast<std::uint16_t>((i % 2 ? -1 : 1) * (20000 / (1 + i / 8))), 2);
     return b;
 }
-
 
 // ---- 2. Plug-in, transport and loop ---------------------------------------------------
 

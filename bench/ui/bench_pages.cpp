@@ -57,7 +57,8 @@ public:
     }
     void Stop(benchmark::State& state) {
         state.SetIterationTime(ProcessCpuSeconds() - cpu0_);
-        wallMs_ += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0_).count();
+        wallMs_ +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wall0_).count();
         ++n_;
     }
     void Report(benchmark::State& state) const { state.counters["wall_ms"] = n_ ? wallMs_ / n_ : 0.0; }

@@ -31,9 +31,9 @@ Difference Compare(const QImage& a, const QImage& b) {
             if (pa[x] == pb[x]) continue;
             ++d.pixels;
             d.box |= QRect(x, y, 1, 1);
-            const int channel = std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
-                                          std::abs(qBlue(pa[x]) - qBlue(pb[x])),
-                                          std::abs(qAlpha(pa[x]) - qAlpha(pb[x]))});
+            const int channel =
+                std::max({std::abs(qRed(pa[x]) - qRed(pb[x])), std::abs(qGreen(pa[x]) - qGreen(pb[x])),
+                          std::abs(qBlue(pa[x]) - qBlue(pb[x])), std::abs(qAlpha(pa[x]) - qAlpha(pb[x]))});
             d.largest = std::max(d.largest, channel);
         }
     }
@@ -64,15 +64,17 @@ int main(int argc, char** argv) {
             continue;
         }
         if (a.size() != b.size()) {
-            std::printf("%s: size %dx%d, was %dx%d\n", n.constData(), b.width(), b.height(), a.width(), a.height());
+            std::printf("%s: size %dx%d, was %dx%d\n", n.constData(), b.width(), b.height(), a.width(),
+                        a.height());
             ++differing;
             continue;
         }
         const Difference d = Compare(a, b);
         if (d.pixels == 0) continue;
         ++differing;
-        std::printf("%s: %ld pixels differ in (%d, %d)-(%d, %d), largest channel difference %d\n", n.constData(),
-                    d.pixels, d.box.left(), d.box.top(), d.box.right(), d.box.bottom(), d.largest);
+        std::printf("%s: %ld pixels differ in (%d, %d)-(%d, %d), largest channel difference %d\n",
+                    n.constData(), d.pixels, d.box.left(), d.box.top(), d.box.right(), d.box.bottom(),
+                    d.largest);
     }
     std::printf("%d of %d pictures identical\n", int(names.size()) - differing, int(names.size()));
     return differing ? 1 : 0;

@@ -100,7 +100,9 @@ IrData SyntheticIr(int seed, const std::string& name) {
 constexpr int kSelectorAtPosition7 = 112; // IR selector value that shows position 7
 constexpr int kReverbModeForVoicing[kNumAmbienceVoicings] = {0, 1, 3, 4, 1};
 
-std::uint8_t DefaultValue(int index) { return static_cast<std::uint8_t>(ParamSpecAt(index).defaultValue); }
+std::uint8_t DefaultValue(int index) {
+    return static_cast<std::uint8_t>(ParamSpecAt(index).defaultValue);
+}
 
 PresetRecord DefaultRecord() {
     PresetRecord record{};

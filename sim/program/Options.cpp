@@ -47,7 +47,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
         } else if (a == "--byte-time-us" && hasValue) {
-            if (!ParseInt(args[++i], options.byteTimeUs) || options.byteTimeUs < 0 || options.byteTimeUs > 1000) {
+            if (!ParseInt(args[++i], options.byteTimeUs) || options.byteTimeUs < 0 ||
+                options.byteTimeUs > 1000) {
                 error = "--byte-time-us takes 0..1000";
                 return std::nullopt;
             }

@@ -25,7 +25,8 @@ struct Options {
 };
 
 inline constexpr const char* kUsage =
-    "usage: velumo-sim [--api jack|alsa|auto] [--state DIR] [--fresh] [--firmware-version N] [--byte-time-us N] [-v]\n"
+    "usage: velumo-sim [--api jack|alsa|auto] [--state DIR] [--fresh] [--firmware-version N] [--byte-time-us "
+    "N] [-v]\n"
     "       velumo-sim --help | --version\n"
     "commands on standard input: knob INDEX VALUE, preset SLOT, error, unplug, plug [CLIENT], status,\n"
     "  fault corrupt|drop|reject|delay|firmware-fail N, quit\n";

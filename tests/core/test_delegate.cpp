@@ -1,9 +1,9 @@
 // How values and messages travel between the parameters, the change hook, the
 // controls and the framework timer.
 
-#include "core/Param.h"
 #include "core/AppPlugin.h"
 #include "core/ManualTimer.h"
+#include "core/Param.h"
 
 #include <gtest/gtest.h>
 

@@ -191,7 +191,8 @@ TEST(MidiInput, ALossIsLoggedEachTimeItGrowsAndShownOnceWhenTheEditorCanShowIt) 
     testing::internal::CaptureStderr();
     plugin.CheckInputLosses(); // no editor: logged, shown later
     plugin.CheckInputLosses(); // no new loss: not logged again
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Tolvane: 2 MIDI messages lost in all: the input queue was full\n");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Tolvane: 2 MIDI messages lost in all: the input queue was full\n");
     EXPECT_EQ(plugin.shown, 0);
 
     plugin.editorOpen = true;

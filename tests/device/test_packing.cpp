@@ -8,11 +8,11 @@
 #include <numeric>
 #include <vector>
 
+#include "device/TransferBuffer.h"
 #include "protocol/SevenBitPacking.h"
 #include "protocol/SysexBuilders.h"
 #include "protocol/SysexChecksum.h"
 #include "protocol/SysexViews.h"
-#include "device/TransferBuffer.h"
 
 namespace tolvane {
 namespace {

@@ -1,7 +1,7 @@
-#include "protocol/DeviceTables.h"
-#include "device/LinkFlags.h"
-#include "protocol/ParamTable.h"
 #include "device/DeviceParams.h"
+#include "device/LinkFlags.h"
+#include "protocol/DeviceTables.h"
+#include "protocol/ParamTable.h"
 
 #include <gtest/gtest.h>
 

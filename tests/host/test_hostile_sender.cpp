@@ -7,11 +7,11 @@
 // flood raised is open.
 
 #include "HostTestSupport.h"
-#include "protocol/ParamTable.h"
-#include "protocol/SysexBuilders.h"
 #include "device/Tolvane.h"
 #include "host/MainWindow.h"
 #include "host/PluginFactory.h"
+#include "protocol/ParamTable.h"
+#include "protocol/SysexBuilders.h"
 #include "support/JackServer.h"
 
 #include <QApplication>
@@ -78,9 +78,9 @@ Bytes ValidMessage(std::mt19937& rng) {
     case 8:
         return ToBytes(sx::BuildStreamData(sx::kTargetApplication, sx::command::kIrStreamData, packed));
     default: {
-        const auto end = sx::BuildStreamEnd(sx::kTargetApplication, sx::command::kIrStreamEnd,
-                                            std::span(packed).first(1 + rng() % 256),
-                                            static_cast<int>(rng() % 16384));
+        const auto end =
+            sx::BuildStreamEnd(sx::kTargetApplication, sx::command::kIrStreamEnd,
+                               std::span(packed).first(1 + rng() % 256), static_cast<int>(rng() % 16384));
         return Bytes(end.Span().begin(), end.Span().end());
     }
     }
@@ -163,7 +163,8 @@ TEST(HostileSender, ThirtyThousandBrokenMessagesLeaveTheProgramFollowingThePedal
     ASSERT_TRUE(sim.Ok()) << sim.Error();
     home.SaveSettingsFor(sim, kPeriodFrames);
 
-    auto host = std::make_unique<AppHost>(MakeProgramPlugin, SettingsFile::InDataFolder(), [](const std::string&) {});
+    auto host =
+        std::make_unique<AppHost>(MakeProgramPlugin, SettingsFile::InDataFolder(), [](const std::string&) {});
     host->SetPluginSettleTime(100ms);
     host->Initialise();
     host->StartClock();

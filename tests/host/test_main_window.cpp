@@ -88,12 +88,12 @@ protected:
 TEST_F(MainWindowTest, MenusShowFileEditPresetAndHelpWithTheirItems) {
     const auto menus = window->menuBar()->actions();
     ASSERT_EQ(Texts(menus), (std::vector<std::string>{"&File", "&Edit", "&Preset", "&Help"}));
-    EXPECT_EQ(
-        Texts(menus[0]->menu()->actions()),
-        (std::vector<std::string>{"&Import All Presets to Ostrel...", "&Export All Presets from Ostrel ...",
-                                  "Export Selected Presets as Se&t\u2026", "Import Set into &Highlighted Slot\u2026",
-                                  "Export Preset &Sheet...", "—", "&Firmware Update...", "&Clear Cache Data", "—",
-                                  "&MIDI Settings...\tCtrl+,", "&Ostrel Global Settings...", "—", "&Quit"}));
+    EXPECT_EQ(Texts(menus[0]->menu()->actions()),
+              (std::vector<std::string>{
+                  "&Import All Presets to Ostrel...", "&Export All Presets from Ostrel ...",
+                  "Export Selected Presets as Se&t\u2026", "Import Set into &Highlighted Slot\u2026",
+                  "Export Preset &Sheet...", "—", "&Firmware Update...", "&Clear Cache Data", "—",
+                  "&MIDI Settings...\tCtrl+,", "&Ostrel Global Settings...", "—", "&Quit"}));
     EXPECT_EQ(Texts(menus[3]->menu()->actions()), (std::vector<std::string>{"&About", "&Read Manual"}));
     EXPECT_EQ(menus[3]->menu()->actions()[1]->shortcut(), QKeySequence(Qt::Key_F1));
 }

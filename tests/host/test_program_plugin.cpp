@@ -11,8 +11,8 @@
 #include "library/DataFolder.h"
 #include "library/FactoryIrs.h"
 #include "library/LibraryManual.h"
-#include "support/JackServer.h"
 #include "protocol/ParamTable.h"
+#include "support/JackServer.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/CanvasEditorControls.h"
 #include "toolkit/TextControls.h"
@@ -143,7 +143,7 @@ TEST(ProgramPlugin, AnImpulseResponseRefreshedOnTheAudioThreadIsDrawnByTheNextTi
     plugin.AttachEditorControls(&controls);
     const auto hooks = ProgramEditorHooks();
     hooks.opened(*graphics, plugin);
-    plugin.SharedFlags().applyFlag.store(false); // as once the pedal's values are in
+    plugin.SharedFlags().applyFlag.store(false);     // as once the pedal's values are in
     plugin.ParamChangeFromControl(kParamDrive, 0.7); // the user's edit shows the drive page
     ASSERT_TRUE(GroupShown(*graphics, "drivecontrols"));
 

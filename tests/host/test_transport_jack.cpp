@@ -5,9 +5,9 @@
 // within its deadline even when the server is frozen.
 
 #include "HostTestSupport.h"
-#include "protocol/SysexBuilders.h"
 #include "host/AppHost.h"
 #include "host/JackClient.h"
+#include "protocol/SysexBuilders.h"
 #include "support/JackServer.h"
 
 #include <gtest/gtest.h>

@@ -13,12 +13,12 @@
 //   4. StampedTolvane: the receive entry, recorded
 //   5. LinkRig: one connection's worth of host, plug-in and library
 
-#include "protocol/SysexConstants.h"
 #include "device/Tolvane.h"
 #include "host/AppHost.h"
 #include "library/DataFolder.h"
 #include "library/LibraryStore.h"
 #include "library/LibraryTransferFiles.h"
+#include "protocol/SysexConstants.h"
 #include "support/JackServer.h"
 
 #include <QCoreApplication>
@@ -29,9 +29,9 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
-#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -180,7 +180,8 @@ inline std::vector<Stamped> WithCommand(const std::vector<Stamped>& items, std::
 inline std::vector<Stamped> WithoutRepeats(const std::vector<Stamped>& items) {
     std::vector<Stamped> kept;
     for (const auto& s : items)
-        if (kept.empty() || kept.back().command != s.command || kept.back().value != s.value) kept.push_back(s);
+        if (kept.empty() || kept.back().command != s.command || kept.back().value != s.value)
+            kept.push_back(s);
     return kept;
 }
 

@@ -5,8 +5,8 @@
 
 #include "LinkRig.h"
 
-#include "protocol/ParamTable.h"
 #include "library/DataFolder.h"
+#include "protocol/ParamTable.h"
 
 #include <gtest/gtest.h>
 
@@ -59,10 +59,12 @@ TEST_F(BurstTest, PresetsAnImpulseResponseAndAKnobBurstArriveWholeAndInOrder) {
     const auto irFile = DataFolder() / kFactoryIrsFolder / CacheFileName(1);
     // The file is written as the end is handled; the recorder notes the end
     // after that, so wait for both.
-    ASSERT_TRUE(test::RunUntil([&] {
-        return ReadBytes(irFile).size() == ir::kRecordSize &&
-               !test::WithCommand(rig.Received().Items(), cmd::kIrStreamEnd, mark).empty();
-    }, 10s));
+    ASSERT_TRUE(test::RunUntil(
+        [&] {
+            return ReadBytes(irFile).size() == ir::kRecordSize &&
+                   !test::WithCommand(rig.Received().Items(), cmd::kIrStreamEnd, mark).empty();
+        },
+        10s));
     const auto received = rig.Received().Items();
     EXPECT_EQ(test::WithCommand(received, cmd::kIrStreamStart, mark).size(), 1u);
     EXPECT_EQ(test::WithCommand(received, cmd::kIrStreamData, mark).size(), 9u);

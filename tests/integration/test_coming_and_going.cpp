@@ -7,8 +7,8 @@
 #include "LinkRig.h"
 
 #include "device/LinkTags.h"
-#include "protocol/ParamTable.h"
 #include "library/DataFolder.h"
+#include "protocol/ParamTable.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +45,8 @@ ReadyPorts NextReady(test::SimulatorProcess& sim) {
 }
 
 bool SaidOnce(const std::vector<std::string>& said, const std::string& start) {
-    return std::count_if(said.begin(), said.end(), [&](const std::string& s) { return s.rfind(start, 0) == 0; }) == 1;
+    return std::count_if(said.begin(), said.end(),
+                         [&](const std::string& s) { return s.rfind(start, 0) == 0; }) == 1;
 }
 
 bool Shown(const test::HeadlessSeam& seam, ControlTag tag, const std::string& text) {
@@ -77,9 +78,9 @@ TEST_F(ComingAndGoing, APedalPulledOutDuringTheLoadIsNoticedAndFoundAgainUnderAN
     StaleCache();
     test::LinkRig rig(sim->InPort(), sim->OutPort(), kBufferFrames, true);
     ASSERT_TRUE(rig.Started());
-    ASSERT_TRUE(test::RunUntil([&] {
-        return test::WithCommand(rig.Received().Items(), sysex::command::kPresetDump).size() >= 10;
-    }, 20s));
+    ASSERT_TRUE(test::RunUntil(
+        [&] { return test::WithCommand(rig.Received().Items(), sysex::command::kPresetDump).size() >= 10; },
+        20s));
     ASSERT_TRUE(rig.Plugin().BulkLoadRunning());
 
     // Pulled out: noticed within one look, the load ends saying why.
@@ -90,7 +91,8 @@ TEST_F(ComingAndGoing, APedalPulledOutDuringTheLoadIsNoticedAndFoundAgainUnderAN
     EXPECT_TRUE(Shown(rig.Seam(), link::kTagDeviceLine, link::kTextPortsGone));
     EXPECT_TRUE(Shown(rig.Seam(), link::kTagVersionLine, link::kTextWaitingForPorts));
     // The idle step shows the pending message.
-    EXPECT_TRUE(test::RunUntil([&] { return SaidOnce(rig.Seam().questions, link::kTextLoadStoppedPortsGone); }, 2s));
+    EXPECT_TRUE(
+        test::RunUntil([&] { return SaidOnce(rig.Seam().questions, link::kTextLoadStoppedPortsGone); }, 2s));
     EXPECT_EQ(rig.Host().Transport().OpenPortName(MidiDirection::Input), "");
 
     // Back under another client name: reopened, remembered, connected, loaded.
@@ -174,9 +176,11 @@ TEST_F(ComingAndGoing, TheJackServerStoppingAndStartingAgainIsSurvivedWithEither
         ASSERT_TRUE(test::RunUntil([&] { return Synchronised(rig); }, 30s));
 
         jack.Stop();
-        ASSERT_TRUE(test::RunUntil([&] { return rig.Host().SoundServerGone() && rig.Host().PortsGone(); }, 5s));
+        ASSERT_TRUE(
+            test::RunUntil([&] { return rig.Host().SoundServerGone() && rig.Host().PortsGone(); }, 5s));
         // Shown by the idle step, which a loaded machine may run late.
-        EXPECT_TRUE(test::RunUntil([&] { return SaidOnce(rig.Seam().questions, "The sound system has stopped"); }, 2s));
+        EXPECT_TRUE(test::RunUntil(
+            [&] { return SaidOnce(rig.Seam().questions, "The sound system has stopped"); }, 2s));
         EXPECT_FALSE(rig.Plugin().Connected());
         sim.reset();
 

@@ -7,7 +7,6 @@
 #include "../library/LibraryTempFolder.h"
 #include "core/ManualTimer.h"
 #include "core/RealtimeScope.h"
-#include "protocol/ParamTable.h"
 #include "device/Tolvane.h"
 #include "device/TransferWiring.h"
 #include "library/BackupFile.h"
@@ -15,6 +14,7 @@
 #include "library/LibraryTransferFiles.h"
 #include "library/PresetFile.h"
 #include "library/WavIrFiles.h"
+#include "protocol/ParamTable.h"
 #include "sim/model/FactoryContent.h"
 #include "sim/model/PedalModel.h"
 

@@ -40,8 +40,8 @@ protected:
     CacheHandOverTest() {
         cache.SetDiskIrFiles(std::make_shared<WavIrFiles>(folder.Path()));
         cache.SetResultSink([this](const CacheWriteResult& r) {
-            results.push_back(std::to_string(static_cast<int>(r.kind)) + ":" + std::to_string(r.number) + ":" +
-                              (r.written ? "ok" : "failed"));
+            results.push_back(std::to_string(static_cast<int>(r.kind)) + ":" + std::to_string(r.number) +
+                              ":" + (r.written ? "ok" : "failed"));
         });
     }
     std::string Name(int slot) const {

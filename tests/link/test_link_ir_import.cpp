@@ -6,8 +6,8 @@
 #include "LinkFixture.h"
 #include "test_transfer_wavfixture.h"
 
-#include "protocol/SysexConstants.h"
 #include "library/PresetFile.h"
+#include "protocol/SysexConstants.h"
 
 namespace tolvane::testing {
 namespace {

@@ -79,8 +79,9 @@ TEST_F(Presets, ABulkLoadWithoutAnswerEndsAndTheSearchResumes) {
     EXPECT_FALSE(tolvane->Connected());
     EXPECT_EQ(wire.sent.back(), kEndBulk);
     Idle();
-    EXPECT_TRUE(screen.Has("ask Loading presets stopped: the pedal did not answer.\n10 of 128 presets were read; "
-                           "the rest are read at the next connection."))
+    EXPECT_TRUE(
+        screen.Has("ask Loading presets stopped: the pedal did not answer.\n10 of 128 presets were read; "
+                   "the rest are read at the next connection."))
         << screen.calls.back();
     EXPECT_EQ(tolvane->LocalChecksum(100), (ChecksumPair{0, 0}));
     // The search goes on: once the pedal is back, the rest is loaded.
@@ -97,12 +98,14 @@ TEST_F(Presets, LongMessagesForTheIdleStepAreShownWhole) {
     LoadAnsweredBy(10);
     tolvane->MidiPortsGone();
     Idle();
-    EXPECT_TRUE(screen.Has("ask Loading presets stopped: the pedal's MIDI ports went away.\n10 of 128 presets "
-                           "were read; the rest are read at the next connection."))
+    EXPECT_TRUE(
+        screen.Has("ask Loading presets stopped: the pedal's MIDI ports went away.\n10 of 128 presets "
+                   "were read; the rest are read at the next connection."))
         << screen.calls.back();
 
-    const std::string notice = "The sound system has stopped: the audio stream and the MIDI ports were closed.\n"
-                               "Tolvane opens them again by itself when the sound system runs again.";
+    const std::string notice =
+        "The sound system has stopped: the audio stream and the MIDI ports were closed.\n"
+        "Tolvane opens them again by itself when the sound system runs again.";
     tolvane->ShowHostMessage(notice);
     Idle();
     EXPECT_TRUE(screen.Has("ask " + notice)) << screen.calls.back();

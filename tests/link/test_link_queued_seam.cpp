@@ -42,9 +42,8 @@ TEST(QueuedEditorSeam, ValuesAndActionsKeepTheirPlaceAmongTheCalls) {
     seam.SetParamSink([&](int index, double value) {
         editor.calls.push_back("param " + std::to_string(index) + " " + std::to_string(value));
     });
-    const int page = seam.AddAction([&](int a, int b) {
-        editor.calls.push_back("page " + std::to_string(a) + " " + std::to_string(b));
-    });
+    const int page = seam.AddAction(
+        [&](int a, int b) { editor.calls.push_back("page " + std::to_string(a) + " " + std::to_string(b)); });
     std::thread audio([&] {
         seam.ShowGroup("progresscontrols");
         seam.QueueParamValue(5, 64.0);
@@ -59,9 +58,9 @@ TEST(QueuedEditorSeam, ValuesAndActionsKeepTheirPlaceAmongTheCalls) {
     seam.RunOnUi(page, 9, 0); // an action asked for on this thread runs at once
     EXPECT_EQ(editor.calls, (std::vector<std::string>{"page 9 0"}));
     seam.Drain();
-    EXPECT_EQ(editor.calls, (std::vector<std::string>{"page 9 0", "show progresscontrols", "param 5 64.000000",
-                                                      "page 4 1", "hide progresscontrols", "param 14 3.000000",
-                                                      "param 7 1.000000"}));
+    EXPECT_EQ(editor.calls,
+              (std::vector<std::string>{"page 9 0", "show progresscontrols", "param 5 64.000000", "page 4 1",
+                                        "hide progresscontrols", "param 14 3.000000", "param 7 1.000000"}));
 }
 
 TEST(QueuedEditorSeam, AFullRingDropsInsteadOfWaiting) {

@@ -1,6 +1,6 @@
 #include "LinkFixture.h"
-#include "protocol/SysexBuilders.h"
 #include "library/PresetCache.h"
+#include "protocol/SysexBuilders.h"
 
 #include <gtest/gtest.h>
 
@@ -129,9 +129,9 @@ TEST_F(Settings, StoresWriteBackWhatTheEditorDoesNotOwn) {
 
 TEST_F(Settings, JacksPageWritesTheJackSetUpBack) {
     sim::BlockBytes& block = pedal.MutableState().midiCcNumbers;
-    block[3] = 40;         // the HIGH knob's CC number
-    block[14] = 9;         // PEDAL2 Midi Channel
-    block[200] = 0x55;     // unknown to the editor
+    block[3] = 40;     // the HIGH knob's CC number
+    block[14] = 9;     // PEDAL2 Midi Channel
+    block[200] = 0x55; // unknown to the editor
     tolvane->OpenJacksPage();
     EXPECT_TRUE(screen.Has("show jackcontrols"));
     Pump();
@@ -141,8 +141,8 @@ TEST_F(Settings, JacksPageWritesTheJackSetUpBack) {
     EXPECT_EQ(block[12], 0) << "nothing is written before the page is left";
     tolvane->LeaveJacksPage();
     EXPECT_TRUE(screen.Has("show globalsettingscontrols"));
-    EXPECT_EQ(block[12], 1);  // JACK 1 Mode
-    EXPECT_EQ(block[15], 2);  // PEDAL2 Mode
+    EXPECT_EQ(block[12], 1); // JACK 1 Mode
+    EXPECT_EQ(block[15], 2); // PEDAL2 Mode
     EXPECT_EQ(block[14], 9);
     EXPECT_EQ(block[3], 40);
     EXPECT_EQ(block[200], 0x55);

@@ -5,8 +5,8 @@
 #include "device/LinkTags.h"
 #include "test_transfer_rig.h"
 
-#include "protocol/SysexChecksum.h"
 #include "device/TransferTimeouts.h"
+#include "protocol/SysexChecksum.h"
 
 #include <gtest/gtest.h>
 

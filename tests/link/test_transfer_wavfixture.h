@@ -47,7 +47,9 @@ inline Bytes Wav16Channels(const std::vector<std::vector<int>>& channels, int ra
 }
 
 // A mono PCM WAV file of 16-bit samples at the given rate.
-inline Bytes Wav16(const std::vector<int>& samples, int rate = 44100) { return Wav16Channels({samples}, rate); }
+inline Bytes Wav16(const std::vector<int>& samples, int rate = 44100) {
+    return Wav16Channels({samples}, rate);
+}
 
 // A decaying, sign-alternating test impulse response of n frames.
 inline std::vector<int> DecayingIr(int n, int scale = 20000) {

@@ -108,10 +108,12 @@ TEST(WiredBackup, PresetsThatDifferAfterImportAllAreReportedBySlot) {
     StartImportAll(target, backupPath);
     ASSERT_GT(target.TickUntil([&] { return !target.Wiring().Backup().RestoreActive(); }, 5000), 0);
     for (int slot : {5, 77})
-        target.pedal.MutableState().presets[static_cast<std::size_t>(slot)][sim::kPresetValuesOffset + 3] ^= 1;
+        target.pedal.MutableState().presets[static_cast<std::size_t>(slot)][sim::kPresetValuesOffset + 3] ^=
+            1;
     target.Connect();
     target.tolvane->OnIdle();
-    EXPECT_TRUE(target.screen.Has("ask Import All: 2 presets on the pedal differ from the backup.\nSlots: 5, 77"));
+    EXPECT_TRUE(
+        target.screen.Has("ask Import All: 2 presets on the pedal differ from the backup.\nSlots: 5, 77"));
 }
 
 // RECONNECT while a restore waits for an answer that was lost: the restore

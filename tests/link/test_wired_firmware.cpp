@@ -5,8 +5,8 @@
 #include "test_transfer_rig.h"
 
 #include "device/LinkTags.h"
-#include "protocol/SysexConstants.h"
 #include "device/TransferBuffer.h"
+#include "protocol/SysexConstants.h"
 
 #include <random>
 

@@ -5,10 +5,10 @@
 
 #include "LinkFixture.h"
 
-#include "protocol/SysexConstants.h"
 #include "device/TransferTimeouts.h"
 #include "library/BackupFile.h"
 #include "library/SafetyBackups.h"
+#include "protocol/SysexConstants.h"
 
 #include <fstream>
 #include <functional>

@@ -4,10 +4,10 @@
 
 #include "LinkFixture.h"
 
-#include "protocol/ParamTable.h"
 #include "device/SetContent.h"
 #include "library/BackupFile.h"
 #include "library/SafetyBackups.h"
+#include "protocol/ParamTable.h"
 
 #include <set>
 

@@ -5,11 +5,11 @@
 #include "LinkFixture.h"
 
 #include "device/SlotWrites.h"
-#include "protocol/SysexChecksum.h"
-#include "protocol/SysexConstants.h"
 #include "device/TransferTimeouts.h"
 #include "library/LibraryFiles.h"
 #include "library/PresetCache.h"
+#include "protocol/SysexChecksum.h"
+#include "protocol/SysexConstants.h"
 
 namespace tolvane::testing {
 namespace {

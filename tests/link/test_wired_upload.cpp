@@ -5,11 +5,11 @@
 #include "LinkFixture.h"
 #include "test_transfer_wavfixture.h"
 
-#include "protocol/DeviceTables.h"
 #include "device/IrUploadRecord.h"
+#include "library/IrCache.h"
+#include "protocol/DeviceTables.h"
 #include "protocol/ParamTable.h"
 #include "protocol/SysexConstants.h"
-#include "library/IrCache.h"
 
 namespace tolvane::testing {
 namespace {
@@ -22,9 +22,10 @@ TEST_F(LinkTest, FactoryCabinetNamesComeFromTheCacheAtStart) {
     IrSampleBuffer samples{};
     samples[0] = 1.0;
     const auto record = ir::BuildRecord(samples, 0.0, "GREEN 4x12");
-    xfertest::WriteFile(IrNumberPath(folder.Path(), ir::kFirstFactoryNumber + 1), Bytes(record.begin(), record.end()));
+    xfertest::WriteFile(IrNumberPath(folder.Path(), ir::kFirstFactoryNumber + 1),
+                        Bytes(record.begin(), record.end()));
     StartWired();
-    EXPECT_EQ(tolvane->FactoryNames()[2], "GREEN 4x12"); // entry 0 is the flat response
+    EXPECT_EQ(tolvane->FactoryNames()[2], "GREEN 4x12");               // entry 0 is the flat response
     EXPECT_EQ(tolvane->FactoryNames()[1], DefaultFactoryIrNames()[1]); // not cached: the default stays
 }
 

@@ -93,7 +93,8 @@ inline Child Spawn(const std::vector<std::string>& args, bool pipeStdin, bool pi
             dup2(outPipe[1], 1);
         else if (const int fd = open("/dev/null", O_WRONLY); fd >= 0)
             dup2(fd, 1);
-        if (const int fd = open(errPath.empty() ? "/dev/null" : errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (const int fd =
+                open(errPath.empty() ? "/dev/null" : errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
             fd >= 0)
             dup2(fd, 2);
         // Nothing else is inherited (the JACK tests' lock file among them).

@@ -83,8 +83,8 @@ QPointF ToWidget(Canvas& ui, float x, float y) {
     return QPointF(x, y) * ui.GetDrawScale();
 }
 
-void SendMouse(Canvas& ui, QEvent::Type type, float x, float y, Qt::MouseButton button,
-               Qt::MouseButtons held, Qt::KeyboardModifiers keys) {
+void SendMouse(Canvas& ui, QEvent::Type type, float x, float y, Qt::MouseButton button, Qt::MouseButtons held,
+               Qt::KeyboardModifiers keys) {
     const QPointF local = ToWidget(ui, x, y);
     QMouseEvent e(type, local, ui.mapToGlobal(local), button, held, keys);
     QCoreApplication::sendEvent(&ui, &e);

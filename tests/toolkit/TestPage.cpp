@@ -78,12 +78,12 @@ int BuildTestPage(Canvas& ui, int repeatRows) {
     const Bitmap knob = ui.LoadBitmap("knob.png");
     for (int i = 0; i < 6; ++i) {
         const float cx = 100.f + i * 130.f;
-        auto* k =
-            ui.AddControl(std::make_unique<BitmapKnobRotaterControl>(Rect(cx - 1, 159, cx + 1, 161), knob, kGain),
-                          kNoTag, i >= 4 ? "disabledcontrols" : "bcontrols");
+        auto* k = ui.AddControl(
+            std::make_unique<BitmapKnobRotaterControl>(Rect(cx - 1, 159, cx + 1, 161), knob, kGain), kNoTag,
+            i >= 4 ? "disabledcontrols" : "bcontrols");
         k->SetValue(i / 5.0);
         ui.AddControl(std::make_unique<TextControl>(Rect(cx - 60, 200, cx + 60, 230),
-                                                     "KNOB " + std::to_string(i + 1), label));
+                                                    "KNOB " + std::to_string(i + 1), label));
     }
     ui.DisableGroup("disabledcontrols");
 
@@ -93,17 +93,18 @@ int BuildTestPage(Canvas& ui, int repeatRows) {
             Rect(60.f + i * 200, 260, 240.f + i * 200, 480), kGain, "GAIN", KnobStyle()));
         k->SetValue(0.2 + 0.3 * i);
     }
-    ui.AddControl(std::make_unique<VectorSliderControl>(Rect(680, 260, 740, 560), kPosition, "POS", KnobStyle()));
+    ui.AddControl(
+        std::make_unique<VectorSliderControl>(Rect(680, 260, 740, 560), kPosition, "POS", KnobStyle()));
     ui.AddControl(
         std::make_unique<VectorSlideSwitchControl>(Rect(780, 260, 900, 330), kSteps, "MODE", ButtonStyle()));
     ui.AddControl(std::make_unique<VectorNumberBoxControl>(Rect(780, 360, 900, 440), kNoParam, nullptr, "CC",
-                                                       ButtonStyle(), 64, 0, 127));
+                                                           ButtonStyle(), 64, 0, 127));
 
     // Buttons.
     const char* names[] = {"IMPORT", "EXPORT", "RECONNECT"};
     for (int i = 0; i < 3; ++i) {
         ui.AddControl(std::make_unique<VectorButtonControl>(Rect(40.f + i * 130, 520, 160.f + i * 130, 565),
-                                                        names[i], ButtonStyle()));
+                                                            names[i], ButtonStyle()));
     }
     const Bitmap button = ui.LoadBitmap("button.png", 2);
     ui.AddControl(std::make_unique<BitmapButtonControl>(480, 520, button));
@@ -116,11 +117,11 @@ int BuildTestPage(Canvas& ui, int repeatRows) {
         Rect(40, 600, 560, 640), "Velumo Ostrel Default Preset Name",
         body.WithSize(24).WithColour(kPink).WithVAlign(VAlign::Middle)));
     ui.AddControl(std::make_unique<CaptionControl>(Rect(40, 660, 300, 700), kMode,
-                                                    body.WithVAlign(VAlign::Middle), colours::kLightGrey));
+                                                   body.WithVAlign(VAlign::Middle), colours::kLightGrey));
     ui.AddControl(std::make_unique<CaptionControl>(Rect(320, 660, 560, 700), kGain,
-                                                    body.WithVAlign(VAlign::Middle), colours::kGrey200));
+                                                   body.WithVAlign(VAlign::Middle), colours::kGrey200));
     ui.AddControl(std::make_unique<UrlControl>(Rect(40, 720, 560, 760), "www.example.org",
-                                                "https://example.org", body.WithColour(colours::kBlue)));
+                                               "https://example.org", body.WithColour(colours::kBlue)));
     ui.AddControl(std::make_unique<TextControl>(
         Rect(40, 780, 560, 820), "Connecting to the device...",
         body.WithSize(22).WithColour(colours::kWhite).WithVAlign(VAlign::Middle), colours::kDarkGrey));
@@ -142,11 +143,11 @@ int BuildTestPage(Canvas& ui, int repeatRows) {
     for (int row = 0; row < repeatRows; ++row) {
         for (int i = 0; i < 12; ++i) {
             const float x = 40.f + i * 90.f, y = 860.f + (row % 4) * 80.f;
-            ui.AddControl(
-                  std::make_unique<BitmapKnobRotaterControl>(Rect(x + 40, y + 30, x + 40, y + 30), knob, kGain))
+            ui.AddControl(std::make_unique<BitmapKnobRotaterControl>(Rect(x + 40, y + 30, x + 40, y + 30),
+                                                                     knob, kGain))
                 ->SetValue((i + row) % 10 / 9.0);
             ui.AddControl(std::make_unique<TextControl>(Rect(x, y + 55, x + 80, y + 75),
-                                                         "P" + std::to_string(i), label.WithSize(18)));
+                                                        "P" + std::to_string(i), label.WithSize(18)));
         }
     }
     return ui.NControls();

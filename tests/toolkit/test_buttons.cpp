@@ -92,8 +92,8 @@ TEST(NumberBox, DragAndWheelChangeTheNumberWithinItsOwnRange) {
 
 TEST(NumberBox, DoubleClickOnTheNumberTypesANewOneClamped) {
     UiFixture f;
-    auto* box = f.ui->AddControl(std::make_unique<VectorNumberBoxControl>(Rect(0, 0, 100, 40), kNoParam,
-                                                                      nullptr, "", VectorStyle{}, 50, 1, 60));
+    auto* box = f.ui->AddControl(std::make_unique<VectorNumberBoxControl>(
+        Rect(0, 0, 100, 40), kNoParam, nullptr, "", VectorStyle{}, 50, 1, 60));
     DoubleClick(*f.ui, 50, 20);
     TextEntryControl* entry = f.ui->GetTextEntryControl();
     ASSERT_NE(entry, nullptr);
@@ -108,8 +108,7 @@ TEST(NumberBox, DoubleClickOnTheNumberTypesANewOneClamped) {
 TEST(EditableText, CommitStoresTheTextAndRunsTheActionOnceEscapeCancels) {
     UiFixture f;
     std::vector<std::string> seen;
-    auto* text =
-        f.ui->AddControl(std::make_unique<EditableTextControl>(Rect(20, 120, 260, 144), "Old name"));
+    auto* text = f.ui->AddControl(std::make_unique<EditableTextControl>(Rect(20, 120, 260, 144), "Old name"));
     text->SetOnAction([&](Control* c) { seen.push_back(static_cast<TextControl*>(c)->GetStr()); });
 
     Click(*f.ui, 100, 130);
@@ -135,8 +134,8 @@ TEST(EditableText, EditorShowsTheWholeLineFromTheStart) {
     UiFixture f;
     TextStyle style;
     style.size = 24;
-    f.ui->AddControl(std::make_unique<EditableTextControl>(Rect(20, 120, 260, 144),
-                                                           "A preset name much longer than its field", style));
+    f.ui->AddControl(std::make_unique<EditableTextControl>(
+        Rect(20, 120, 260, 144), "A preset name much longer than its field", style));
     Click(*f.ui, 100, 130);
     QLineEdit* editor = f.ui->GetTextEntryControl()->Editor();
     EXPECT_EQ(editor->cursorPosition(), 0);
@@ -159,8 +158,9 @@ TEST(UrlControl, OpensTheLinkOnlyWhenOnlineAndMarksItselfClicked) {
     // The system could not open it: the user is told, with the address.
     f.platform.opens = false;
     Click(*f.ui, 10, 10);
-    EXPECT_EQ(f.platform.asked,
-              (std::vector<std::string>{"The web page could not be opened. Its address is:\nhttps://example.org"}));
+    EXPECT_EQ(
+        f.platform.asked,
+        (std::vector<std::string>{"The web page could not be opened. Its address is:\nhttps://example.org"}));
 }
 
 } // namespace

@@ -145,8 +145,8 @@ TEST(Render, RealArtworkLoadsAtEachScale) {
     const Bitmap background = f.ui->LoadBitmap("background.png");
     ASSERT_TRUE(background.IsValid());
     EXPECT_EQ(background.W(), 1920);
-    f.ui->AddControl(std::make_unique<BitmapControl>(float(1920 - background.W()) / 2, 0, background),
-                     kNoTag, "background");
+    f.ui->AddControl(std::make_unique<BitmapControl>(float(1920 - background.W()) / 2, 0, background), kNoTag,
+                     "background");
     const Bitmap small = f.ui->LoadBitmap("knobrotate.png");
     const Bitmap big = f.ui->LoadBitmap("knobrotatebig.png");
     const std::pair<float, float> small_[] = {{770, 189},  {913, 190},       {1055.5f, 191},   {1198.5f, 191},

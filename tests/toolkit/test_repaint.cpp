@@ -171,14 +171,20 @@ TEST_F(Repaint, AnimationKeepsFramesComingUntilItEnds) {
 // The window draws the cached layer, then the live controls; the picture
 // must be the one drawing every control in order gives, whatever changed.
 struct Layer : UiTest {
-    PanelControl* floor = ui->AddControl(std::make_unique<PanelControl>(Rect(0, 0, 800, 400), Colour{255, 40, 40, 90}));
-    TextControl* caption = ui->AddControl(std::make_unique<TextControl>(Rect(20, 20, 300, 60), "CAPTION", Style()));
-    VectorKnobControl* knob = ui->AddControl(std::make_unique<VectorKnobControl>(Rect(100, 100, 220, 220), kGain));
-    TextControl* readout = ui->AddControl(std::make_unique<TextControl>(Rect(20, 240, 300, 280), "0.0", Style()));
+    PanelControl* floor =
+        ui->AddControl(std::make_unique<PanelControl>(Rect(0, 0, 800, 400), Colour{255, 40, 40, 90}));
+    TextControl* caption =
+        ui->AddControl(std::make_unique<TextControl>(Rect(20, 20, 300, 60), "CAPTION", Style()));
+    VectorKnobControl* knob =
+        ui->AddControl(std::make_unique<VectorKnobControl>(Rect(100, 100, 220, 220), kGain));
+    TextControl* readout =
+        ui->AddControl(std::make_unique<TextControl>(Rect(20, 240, 300, 280), "0.0", Style()));
     // Added after the knob and over it: only drawn live keeps it above the knob.
-    PanelControl* veil = ui->AddControl(std::make_unique<PanelControl>(Rect(180, 180, 260, 260), Colour{120, 0, 200, 0}));
+    PanelControl* veil =
+        ui->AddControl(std::make_unique<PanelControl>(Rect(180, 180, 260, 260), Colour{120, 0, 200, 0}));
     // Static, later than the read-out, where a longer read-out reaches.
-    PanelControl* beside = ui->AddControl(std::make_unique<PanelControl>(Rect(400, 240, 600, 280), Colour{255, 0, 0, 200}));
+    PanelControl* beside =
+        ui->AddControl(std::make_unique<PanelControl>(Rect(400, 240, 600, 280), Colour{255, 0, 0, 200}));
 
     static TextStyle Style() {
         TextStyle s;
@@ -205,7 +211,8 @@ TEST_F(Layer, DrawsWhatDrawingEveryControlInOrderDraws) {
         {"caption hidden", [this] { caption->SetHidden(true); }},
         {"caption shown", [this] { caption->SetHidden(false); }},
         {"floor disabled", [this] { floor->SetDisabled(true); }},
-        {"read-out follows the knob", [this] {
+        {"read-out follows the knob",
+         [this] {
              readout->SetStr("0.5");
              readout->SetStr("0.55");
          }},

@@ -22,7 +22,8 @@ struct Seam : UiTest {
         ui->AddControl(std::make_unique<TextControl>(Rect(660, 27, 1060, 51)), 138, "devicecontrols");
     VectorKnobControl* knob =
         ui->AddControl(std::make_unique<VectorKnobControl>(Rect(0, 0, 100, 100), kGain), 20, "drivecontrols");
-    VectorKnobControl* twin = ui->AddControl(std::make_unique<VectorKnobControl>(Rect(100, 0, 200, 100), kGain));
+    VectorKnobControl* twin =
+        ui->AddControl(std::make_unique<VectorKnobControl>(Rect(100, 0, 200, 100), kGain));
     CanvasEditorSeam seam{platform};
     CanvasEditorControls controls;
     Seam() {
@@ -105,7 +106,8 @@ TEST_F(Seam, ScreenWorkFromAnotherThreadAborts) {
     const Case cases[] = {
         {"Canvas::HideGroup", [this] { ui->HideGroup("drivecontrols"); }},
         {"Canvas::Invalidate", [this] { knob->SetHidden(!knob->IsHidden()); }},
-        {"Canvas::SetParamNormalisedFromDelegate", [this] { controls.SetParamNormalisedFromDelegate(kGain, 0.5); }},
+        {"Canvas::SetParamNormalisedFromDelegate",
+         [this] { controls.SetParamNormalisedFromDelegate(kGain, 0.5); }},
         {"Canvas::AskUser", [this] { ui->AskUser("ERROR!", "", AskButtons::Ok); }},
         {"CanvasEditorSeam::SetTextByTag", [this] { seam.SetTextByTag(138, "x"); }},
         {"CanvasEditorSeam::ShowGroup", [this] { seam.ShowGroup("progresscontrols"); }},

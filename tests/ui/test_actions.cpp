@@ -11,9 +11,9 @@
 
 #include <cstdio>
 
-#include "protocol/SysexBuilders.h"
 #include "library/LibraryTransferFiles.h"
 #include "link/test_transfer_wavfixture.h"
+#include "protocol/SysexBuilders.h"
 #include "toolkit/VectorControls.h"
 
 namespace tolvane::testing {
@@ -75,7 +75,8 @@ TEST_F(PagesTest, IrImportButtonsSendTheWholeSlotNumberToThePedal) {
     platform.file = (folder.Path() / "Cab.wav").string();
     xfertest::WriteFile(platform.file, xfertest::Wav16(xfertest::DecayingIr(1500)));
     for (const Case c : {Case{3, true}, Case{7, true}, Case{5, false}}) {
-        SCOPED_TRACE(::testing::Message() << "preset " << c.preset << (c.firstPosition ? " pos 7" : " pos 8"));
+        SCOPED_TRACE(::testing::Message()
+                     << "preset " << c.preset << (c.firstPosition ? " pos 7" : " pos 8"));
         Connect();
         pages->ShowSectionPage(ui::kPageIr);
         plugin->SetCurrentPreset(c.preset);
@@ -83,7 +84,7 @@ TEST_F(PagesTest, IrImportButtonsSendTheWholeSlotNumberToThePedal) {
         Frame();
         ClickButton(1019, c.firstPosition ? 1087 : 1137);
         ClickButton(1585, 997); // the preview's LOAD
-        Tick(); // the pedal's IR number step done comes back
+        Tick();                 // the pedal's IR number step done comes back
         const int high = c.firstPosition ? kParamUserIr7PresetMsb : kParamUserIr8PresetMsb;
         const auto& edit = pedal.State().editBuffer;
         EXPECT_EQ(edit[sim::kPresetValuesOffset + high], c.firstPosition ? 0 : 1);

@@ -46,7 +46,8 @@ protected:
     }
     int PlayedDrive() const { return pedal.State().editBuffer[sim::kPresetValuesOffset + kParamDrive]; }
     bool Lit() const {
-        const auto* b = dynamic_cast<const VectorButtonControl*>(graphics->ControlByTag(ui::kTagCompareButton));
+        const auto* b =
+            dynamic_cast<const VectorButtonControl*>(graphics->ControlByTag(ui::kTagCompareButton));
         return b && b->GetStyle().colours[kForeground] == Colour{255, 51, 255, 255};
     }
     int edited = 0;

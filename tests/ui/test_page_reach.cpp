@@ -4,9 +4,9 @@
 #include "toolkit/TextEntryControl.h"
 #include "ui/PageTags.h"
 
-#include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QTest>
+#include <gtest/gtest.h>
 
 #include <array>
 #include <set>
@@ -21,7 +21,9 @@ struct TabRow {
 };
 
 const TabRow kRows[] = {
-    {{{ui::kPageDrive, ui::kGroupDrive}, {ui::kPagePreamp, ui::kGroupPreamp}, {ui::kPageAnalogSim, ui::kGroupAnalogSim}}},
+    {{{ui::kPageDrive, ui::kGroupDrive},
+      {ui::kPagePreamp, ui::kGroupPreamp},
+      {ui::kPageAnalogSim, ui::kGroupAnalogSim}}},
     {{{ui::kPageLowFilter, ui::kGroupLow},
       {ui::kPageMidFilter, ui::kGroupMid},
       {ui::kPageHighFilter, ui::kGroupHigh},
@@ -29,7 +31,9 @@ const TabRow kRows[] = {
       {ui::kPagePunchFilter, ui::kGroupPunch},
       {ui::kPageCrunchFilter, ui::kGroupCrunch},
       {ui::kPageAutoFilter, ui::kGroupAutoFilter}}},
-    {{{ui::kPageGate, ui::kGroupGate}, {ui::kPageDynamics, ui::kGroupDynamics}, {ui::kPageLevel, ui::kGroupLevel}}},
+    {{{ui::kPageGate, ui::kGroupGate},
+      {ui::kPageDynamics, ui::kGroupDynamics},
+      {ui::kPageLevel, ui::kGroupLevel}}},
 };
 
 void UserSets(Tolvane& plugin, int index, double plain) {

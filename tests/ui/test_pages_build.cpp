@@ -161,7 +161,8 @@ TEST_F(PagesTest, EverySectionPageRenders) {
         pages->ShowSectionPage(page);
         Frame();
         for (float scale : {0.5f, 1.f}) {
-            const std::string name = "section-" + std::to_string(page) + "-" + (scale < 1 ? "0.5" : "1") + ".png";
+            const std::string name =
+                "section-" + std::to_string(page) + "-" + (scale < 1 ? "0.5" : "1") + ".png";
             const QImage image = RenderAt(*graphics, scale, name.c_str());
             EXPECT_FALSE(image.isNull()) << name;
         }
@@ -191,7 +192,8 @@ TEST_F(PagesTest, EveryOverlayPageRenders) {
         for (const char* group : overlay.groups)
             graphics->ShowGroup(group);
         for (float scale : {0.5f, 1.f}) {
-            const std::string name = std::string("overlay-") + overlay.name + "-" + (scale < 1 ? "0.5" : "1") + ".png";
+            const std::string name =
+                std::string("overlay-") + overlay.name + "-" + (scale < 1 ? "0.5" : "1") + ".png";
             EXPECT_FALSE(RenderAt(*graphics, scale, name.c_str()).isNull()) << name;
         }
         for (const char* group : overlay.groups)
@@ -215,7 +217,8 @@ TEST_F(PagesTest, EveryPageRendersForOneAndTwoTimesScreens) {
         {"gate", [this] { pages->ShowSectionPage(ui::kPageGate); }},
         {"autofilter", [this] { pages->ShowSectionPage(ui::kPageAutoFilter); }},
         {"settings", [this] { plugin->HandleMenuCommand(MenuCommand::GlobalSettings); }},
-        {"about", [this] {
+        {"about",
+         [this] {
              graphics->HideGroup(ui::kGroupGlobalSettings);
              pages->ShowAbout();
          }},
@@ -223,7 +226,8 @@ TEST_F(PagesTest, EveryPageRendersForOneAndTwoTimesScreens) {
     for (const Page& page : pages_) {
         page.show();
         for (float ratio : {1.f, 2.f}) {
-            const std::string file = std::string("page-") + page.name + "-ratio-" + (ratio > 1.f ? "2" : "1") + ".png";
+            const std::string file =
+                std::string("page-") + page.name + "-ratio-" + (ratio > 1.f ? "2" : "1") + ".png";
             const QImage image = RenderAt(*graphics, 0.5f, file.c_str(), ratio);
             EXPECT_EQ(image.width(), static_cast<int>(960 * ratio)) << file;
         }

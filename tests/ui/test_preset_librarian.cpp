@@ -4,11 +4,11 @@
 
 #include "PagesFixture.h"
 
-#include "protocol/ParamTable.h"
 #include "device/SlotWrites.h"
+#include "protocol/ParamTable.h"
 #include "protocol/SysexConstants.h"
-#include "toolkit/TextEntryControl.h"
 #include "sim/model/PedalState.h"
+#include "toolkit/TextEntryControl.h"
 #include "ui/PresetLibrarian.h"
 
 #include <QLineEdit>

@@ -34,7 +34,8 @@ TEST(PresetSheetRowsTest, EveryPresetParameterOnceWithItsReadout) {
     for (int i = 0; i < kNumPresetParams; ++i)
         EXPECT_EQ(asked[static_cast<std::size_t>(i)], i) << "parameter " << i << " missing or twice";
     auto row = [&](int i) {
-        return *std::find_if(rows.begin(), rows.end(), [&](const ui::SheetRow& r) { return r.name == "p" + std::to_string(i); });
+        return *std::find_if(rows.begin(), rows.end(),
+                             [&](const ui::SheetRow& r) { return r.name == "p" + std::to_string(i); });
     };
     EXPECT_EQ(row(kParamGateRelease).value, "496.2 ms");
     EXPECT_EQ(row(kParamGateRelease).section, "GATE");
@@ -42,7 +43,8 @@ TEST(PresetSheetRowsTest, EveryPresetParameterOnceWithItsReadout) {
     EXPECT_EQ(row(kParamTuner).value, "Off");
     EXPECT_EQ(row(kParamReverbRoomSize).value, "0") << "no read-out: the value itself";
     EXPECT_EQ(row(kParamAnalogSim).value, "Bypass") << "a word has no unit";
-    const auto gateRatio = std::find_if(rows.begin(), rows.end(), [](const ui::SheetRow& r) { return r.name == "Gate Ratio"; });
+    const auto gateRatio =
+        std::find_if(rows.begin(), rows.end(), [](const ui::SheetRow& r) { return r.name == "Gate Ratio"; });
     ASSERT_NE(gateRatio, rows.end()) << "two parameters are stored as \"Compressor Ratio\"";
     EXPECT_EQ(gateRatio->value, "4.0:1");
 }

@@ -5,9 +5,9 @@
 
 #include "PagesFixture.h"
 
-#include "protocol/SysexConstants.h"
 #include "library/LibraryTransferFiles.h"
 #include "link/test_transfer_wavfixture.h"
+#include "protocol/SysexConstants.h"
 
 #include <filesystem>
 

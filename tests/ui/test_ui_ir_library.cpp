@@ -5,10 +5,10 @@
 
 #include "PagesFixture.h"
 
-#include "protocol/SysexBuilders.h"
 #include "library/LibraryTransferFiles.h"
 #include "library/WavFile.h"
 #include "link/test_transfer_wavfixture.h"
+#include "protocol/SysexBuilders.h"
 #include "toolkit/TextEntryControl.h"
 #include "ui/FreqResponseGraph.h"
 #include "ui/IrLibraryPage.h"

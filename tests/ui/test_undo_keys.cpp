@@ -4,9 +4,9 @@
 
 #include "PagesFixture.h"
 
-#include "protocol/SysexBuilders.h"
 #include "library/LibraryTransferFiles.h"
 #include "link/test_transfer_wavfixture.h"
+#include "protocol/SysexBuilders.h"
 #include "sim/model/PedalState.h"
 #include "toolkit/OverlayControls.h"
 #include "toolkit/TextEntryControl.h"
