@@ -72,11 +72,12 @@ void EditorUi::CompareButton() {
     ShowCompareState();
 }
 
+// Called at every idle step: the control is looked up only on a change.
 void EditorUi::ShowCompareState() {
-    auto* button = dynamic_cast<VectorButtonControl*>(ByTag(kTagCompareButton));
-    if (!button) return;
     const bool lit = plugin_.Comparing();
     if (lit == compareLit_) return;
+    auto* button = dynamic_cast<VectorButtonControl*>(ByTag(kTagCompareButton));
+    if (!button) return;
     compareLit_ = lit;
     button->SetStyle(CompareStyle(lit));
     button->MarkDirty(false);
